@@ -1,0 +1,63 @@
+#include "pile.h"
+
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+#include "cards.h"
+
+namespace {
+
+std::uint32_t randomState = 1;
+
+using CardArray = std::array<int, kCardCount>;
+
+void gather(Pile& pile, CardArray& items, int& count) {
+    while (!pile.empty()) {
+        // More cards than the game has means a bug elsewhere; writing past
+        // the array would hide it and corrupt memory.
+        if (count == kCardCount) throw std::length_error("more cards than the game has");
+        items[count++] = pile.top();
+        pile.pop();
+    }
+}
+
+}  // namespace
+
+void seedRandom(std::uint32_t seed) { randomState = seed; }
+
+int nextRandom() {
+    randomState = randomState * 214013u + 2531011u;
+    return static_cast<int>((randomState >> 16) & 0x7fff);
+}
+
+int randomInt(int low, int high) {
+    // 64 bits keep wide ranges defined; for the game's ranges this is the
+    // plain r * n / 32768.
+    long long scaled = static_cast<long long>(nextRandom()) * (high - low + 1);
+    return static_cast<int>(static_cast<double>(scaled) / 32768.0) + low;
+}
+
+void mergeShuffle(Pile& source, Pile& destination) {
+    CardArray items{};
+    int count = 0;
+    gather(destination, items, count);
+    gather(source, items, count);
+    // Every position swaps with some other one, never itself; with fewer
+    // than two cards there is no other one, and the loop could never end.
+    if (count >= 2) {
+        for (int j = 0; j < count; ++j) {
+            int k = randomInt(0, count - 1);
+            while (k == j) k = randomInt(0, count - 1);
+            std::swap(items[j], items[k]);
+        }
+    }
+    for (int j = 0; j < count; ++j) destination.push(items[j]);
+}
+
+void buildDeck(Pile& deck) {
+    while (!deck.empty()) deck.pop();
+    Pile fresh;
+    for (int card = 1; card <= kCardCount; ++card) fresh.push(card);
+    mergeShuffle(fresh, deck);
+}

@@ -1,0 +1,66 @@
+// Everything a screen needs from the console: clear, write text and numbers,
+// read a whole number, read one key, read a hidden code.
+//
+// Output is collected in a buffer and written in one piece just before the
+// program waits for input, so a screen appears at once, not piece by piece.
+#pragma once
+
+#include <array>
+#include <climits>
+#include <string_view>
+
+// Thrown by any read once the input has ended; it unwinds to main().
+struct EndOfInput {};
+
+void openConsole();
+void closeConsole();
+// Forgets buffered output, the rest of the last line and any half-read key,
+// so that a harness can run the program again from scratch.
+void resetConsole();
+
+void clearScreen();
+
+void print(std::string_view text);
+void print(int number);
+template <typename First, typename Second, typename... Rest>
+void print(const First& first, const Second& second, const Rest&... rest) {
+    print(first);
+    print(second);
+    (print(rest), ...);
+}
+void flushOutput();
+
+// The value readNumber gives for a word that is not a 32-bit whole number.
+// No prompt accepts it, so the callers' range checks reject it.
+constexpr int kNotANumber = INT_MIN;
+
+// The next whitespace-separated word of the line channel as a number. A new
+// line is read (and echoed, on a terminal) only when the last one is used up.
+int readNumber();
+
+// One key press. A multi-byte key (arrow, function key) is one extended key;
+// a multi-byte character (å, €) is one ordinary key with a fixed byte.
+struct Key {
+    bool extended = false;
+    unsigned char byte = 0;
+    // What the key would look like if echoed: its UTF-8 bytes.
+    char text[4] = {};
+    int textLength = 0;
+};
+Key readKey();
+
+// A pause: takes exactly one key, an extended one whole.
+void waitForKey();
+
+constexpr int kCodeLength = 3;
+using Code = std::array<unsigned char, kCodeLength>;
+
+// Fills the code with three ordinary keys, writing "*" for each; extended
+// keys fill nothing.
+void readCode(Code& code);
+
+// Parses one word by the number rule: optional sign, decimal digits, 32-bit.
+int parseNumber(std::string_view word);
+
+// How long a lone Escape waits for the rest of an escape sequence.
+constexpr int kEscapeWaitMs = 50;

@@ -1,0 +1,69 @@
+#include <vector>
+
+#include "platform.h"
+#include "script.h"
+
+namespace {
+
+constexpr int kPauseMark = -1;
+
+std::vector<int> input;
+std::size_t nextInput = 0;
+std::string output;
+std::size_t writes = 0;
+bool inputTerminal = false;
+bool outputTerminal = true;
+void (*whenDry)() = nullptr;
+
+}  // namespace
+
+void scriptReset(bool inputIsTerminal, bool outputIsTerminal) {
+    input.clear();
+    nextInput = 0;
+    output.clear();
+    writes = 0;
+    inputTerminal = inputIsTerminal;
+    outputTerminal = outputIsTerminal;
+    whenDry = nullptr;
+}
+
+void scriptWhenDry(void (*refill)()) { whenDry = refill; }
+
+void scriptType(std::string_view bytes) {
+    for (char c : bytes) input.push_back(static_cast<unsigned char>(c));
+}
+
+void scriptPause() { input.push_back(kPauseMark); }
+
+const std::string& scriptOutput() { return output; }
+
+std::size_t scriptWriteCount() { return writes; }
+
+std::size_t scriptUnread() {
+    std::size_t unread = 0;
+    for (std::size_t i = nextInput; i < input.size(); ++i) unread += input[i] != kPauseMark;
+    return unread;
+}
+
+void platformOpen() {}
+
+void platformClose() {}
+
+int platformReadByte(int timeoutMs) {
+    while (nextInput < input.size() && input[nextInput] == kPauseMark) {
+        ++nextInput;
+        if (timeoutMs >= 0) return kTimedOut;
+    }
+    if (nextInput >= input.size() && whenDry) whenDry();
+    if (nextInput >= input.size()) return kInputEnded;
+    return input[nextInput++];
+}
+
+void platformWrite(const char* data, std::size_t size) {
+    output.append(data, size);
+    ++writes;
+}
+
+bool platformInputIsTerminal() { return inputTerminal; }
+
+std::string_view platformClearSequence() { return outputTerminal ? kScriptClear : std::string_view(); }

@@ -1,0 +1,30 @@
+// The scripted console: input bytes given in advance, output captured. Tests,
+// the fuzzer and the benchmarks link it instead of the real terminal, so any
+// screen can be checked byte for byte and whole games run in-process.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Starts a new script: no input, no output, and whether the input and the
+// output should behave as a terminal's.
+void scriptReset(bool inputIsTerminal = false, bool outputIsTerminal = true);
+// Queues bytes to be read.
+void scriptType(std::string_view bytes);
+// A timed read at this point of the script times out; an untimed one
+// goes straight on to the next byte.
+void scriptPause();
+// Everything written so far.
+const std::string& scriptOutput();
+// How many writes the program has made.
+std::size_t scriptWriteCount();
+// Called whenever the script has run dry, before the input ends; it may
+// queue more bytes, after looking at what the program has written so far.
+// This is how a test plays a game whose cards it cannot know in advance.
+void scriptWhenDry(void (*refill)());
+// How many input bytes are still unread.
+std::size_t scriptUnread();
+
+// The clear sequence the scripted terminal uses, so tests can split screens.
+constexpr std::string_view kScriptClear = "\x1b[H\x1b[2J\x1b[3J";

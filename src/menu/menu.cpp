@@ -1,0 +1,41 @@
+#include "menu.h"
+
+#include "../console/console.h"
+#include "../console/text.h"
+#include "../game/game.h"
+#include "../game/players.h"
+
+namespace {
+
+int readPlayerCount() {
+    print("Hur många spelare? (2-8): ");
+    int count = readNumber();
+    while (count < kMinPlayers || count > kMaxPlayers) count = readNumber();
+    return count;
+}
+
+}  // namespace
+
+void runMenu() {
+    bool running = true;
+    while (running) {
+        clearScreen();
+        print("Karbunga 77 :: Meny\n====================\n",
+              "1. Nytt Spel\n", "2. Regler\n", "3. Om\n", "4. Avsluta\n\n", "Val: ");
+        const int choice = readNumber();
+        print("\n");
+        switch (choice) {
+            case 1: playGame(readPlayerCount()); break;
+            case 2: showRules(); break;
+            case 3: showAbout(); break;
+            case 4: running = false; break;
+            default: print("Felaktigt val!"); break;
+        }
+        // Every screen stays up until a key is pressed.
+        if (running) {
+            print("\n\n", kPressAnyKey);
+            waitForKey();
+        }
+    }
+    flushOutput();
+}

@@ -1,0 +1,203 @@
+#include "console/console.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "console/script.h"
+#include "session.h"
+
+namespace {
+
+std::string codeBytes(const Code& code) { return std::string(code.begin(), code.end()); }
+
+Code typeCode() {
+    Code code{};
+    readCode(code);
+    flushOutput();
+    return code;
+}
+
+struct WordCase {
+    const char* word;
+    int expected;
+};
+
+class NumberWord : public testing::TestWithParam<WordCase> {};
+
+TEST_P(NumberWord, ParsesByTheNumberRule) {
+    EXPECT_EQ(parseNumber(GetParam().word), GetParam().expected) << GetParam().word;
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, NumberWord,
+                         testing::Values(WordCase{"3", 3}, WordCase{"007", 7}, WordCase{"-1", -1},
+                                         WordCase{"+7", 7}, WordCase{"0", 0},
+                                         WordCase{"2147483647", 2147483647},
+                                         WordCase{"-2147483647", -2147483647},
+                                         WordCase{"2147483648", kNotANumber},
+                                         WordCase{"99999999999", kNotANumber},
+                                         WordCase{"99999999999999999999999999", kNotANumber},
+                                         WordCase{"abc", kNotANumber}, WordCase{"3x", kNotANumber},
+                                         WordCase{"x3", kNotANumber}, WordCase{"-", kNotANumber},
+                                         WordCase{"+-3", kNotANumber}, WordCase{"3.0", kNotANumber},
+                                         WordCase{"", kNotANumber}));
+
+struct LineCase {
+    const char* input;
+    std::vector<int> numbers;
+};
+
+class NumberLines : public testing::TestWithParam<LineCase> {};
+
+TEST_P(NumberLines, ReadsOneWordAtATime) {
+    resetAll();
+    scriptType(GetParam().input);
+    std::vector<int> read;
+    runUntilInputEnds([&] {
+        for (;;) read.push_back(readNumber());
+    });
+    EXPECT_EQ(read, GetParam().numbers) << GetParam().input;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NumberLines,
+    testing::Values(LineCase{"3 4\n", {3, 4}}, LineCase{"\n\n  5\n", {5}}, LineCase{"abc 2\n", {kNotANumber, 2}},
+                    LineCase{"\t-3\t\n", {-3}}, LineCase{"1\r2\r", {1, 2}},
+                    LineCase{"12", {}},  // a line that never ends is never taken in
+                    LineCase{"\x1b[A7\n", {7}}, LineCase{"4\x1b" "OB2\n", {42}}, LineCase{"1\x7f" "2\n", {2}},
+                    LineCase{"\x7f\x7f" "8\n", {8}}, LineCase{"9\x08\x08\n6\n", {6}},
+                    LineCase{"å3\n", {kNotANumber}}, LineCase{"\x01\x02" "5\n", {5}}));
+
+TEST(NumberLines, OverlongLineIsCutAndStillRead) {
+    resetAll();
+    scriptType(std::string(5000, '1') + "\n2\n");
+    EXPECT_EQ(readNumber(), kNotANumber);
+    EXPECT_EQ(readNumber(), 2);
+}
+
+TEST(LineChannel, RestOfLineIsNeverSeenByKeyReads) {
+    resetAll();
+    scriptType("3 4\nq");
+    EXPECT_EQ(readNumber(), 3);
+    Key key = readKey();
+    EXPECT_FALSE(key.extended);
+    EXPECT_EQ(key.byte, 'q');
+    EXPECT_EQ(readNumber(), 4);
+    EXPECT_EQ(scriptUnread(), 0u);
+}
+
+TEST(LineChannel, EchoesAndEditsOnATerminal) {
+    resetAll(1, true);
+    scriptType("1\x7f" "2\x1b[C\n");
+    EXPECT_EQ(readNumber(), 2);
+    flushOutput();
+    EXPECT_EQ(scriptOutput(), "1\b \b2\n");
+}
+
+TEST(LineChannel, EchoesUtf8AsTyped) {
+    resetAll(1, true);
+    scriptType("ö\n");
+    EXPECT_EQ(readNumber(), kNotANumber);
+    flushOutput();
+    EXPECT_EQ(scriptOutput(), "ö\n");
+}
+
+TEST(LineChannel, NoEchoFromAPipe) {
+    resetAll(1, false);
+    scriptType("1\x7f" "2\n");
+    EXPECT_EQ(readNumber(), 2);
+    EXPECT_EQ(scriptOutput(), "");
+}
+
+struct CodeCase {
+    const char* name;
+    std::vector<std::string> chunks;  // a pause between chunks
+    std::string code;
+};
+
+class Codes : public testing::TestWithParam<CodeCase> {};
+
+TEST_P(Codes, StoresThreeOrdinaryKeys) {
+    resetAll();
+    const auto& chunks = GetParam().chunks;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        if (i > 0) scriptPause();
+        scriptType(chunks[i]);
+    }
+    EXPECT_EQ(codeBytes(typeCode()), GetParam().code);
+    EXPECT_EQ(scriptOutput(), "***");
+    EXPECT_EQ(scriptUnread(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Codes,
+    testing::Values(CodeCase{"EnterIsThirteen", {"ab\r"}, "ab\r"}, CodeCase{"LineFeedIsEnterToo", {"ab\n"}, "ab\r"},
+                    CodeCase{"BackspaceAndTab", {"\x7f\x08\t"}, "\x7f\x08\t"},
+                    CodeCase{"ArrowFillsNothing", {"\x1b[Aabc"}, "abc"},
+                    CodeCase{"ModifiedArrow", {"a\x1b[1;5Dbc"}, "abc"},
+                    CodeCase{"FunctionKeys", {"\x1bOP\x1b[15~xyz"}, "xyz"},
+                    CodeCase{"NulFillsNothing", {std::string("a\0bc", 4)}, "abc"},
+                    CodeCase{"LoneEscape", {"\x1b", "ab"}, "\x1b" "ab"},
+                    CodeCase{"EscapeThenLetter", {"\x1bxy"}, "\x1bxy"},
+                    CodeCase{"EscapeEscapeEnter", {"\x1b\x1b\r"}, "\x1b\x1b\r"},
+                    CodeCase{"Utf8Letters", {"åöa"}, "\xe5\xf6" "a"},
+                    CodeCase{"EuroSign", {"€€€"}, "\xac\xac\xac"},
+                    CodeCase{"FourByteCharacter", {"\xf0\x9f\x82\xa1" "ab"}, "\xa1" "ab"},
+                    CodeCase{"CutUtf8", {"\xc3", "ab"}, "\xc3" "ab"},
+                    CodeCase{"StrayContinuationByte", {"\x94xy"}, "\x94xy"},
+                    CodeCase{"CutSequence", {"\x1b[1", "abc"}, "abc"}),
+    [](const testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+
+TEST(Keys, PauseTakesAnExtendedKeyWhole) {
+    resetAll();
+    scriptType("\x1b[1;5Az");
+    waitForKey();
+    Key key = readKey();
+    EXPECT_EQ(key.byte, 'z');
+    EXPECT_FALSE(key.extended);
+}
+
+TEST(Keys, SameCharacterAlwaysGivesTheSameByte) {
+    resetAll();
+    scriptType("ä");
+    scriptPause();
+    scriptType("ä");
+    Key first = readKey();
+    Key second = readKey();
+    EXPECT_EQ(first.byte, second.byte);
+    EXPECT_EQ(std::string(first.text, first.textLength), "ä");
+}
+
+TEST(EndOfInput, EndsEveryKindOfRead) {
+    resetAll();
+    EXPECT_THROW(readNumber(), EndOfInput);
+    resetAll();
+    EXPECT_THROW(readKey(), EndOfInput);
+    resetAll();
+    scriptType("ab");
+    EXPECT_THROW(typeCode(), EndOfInput);
+    resetAll();
+    scriptType("\x1b[");
+    EXPECT_THROW(readKey(), EndOfInput);
+}
+
+TEST(Output, PiecesAreWrittenInOneWriteBeforeARead) {
+    resetAll();
+    scriptType("x");
+    print("Spelare ", 3, ": ", -10, "\n");
+    print("Val: ");
+    EXPECT_EQ(scriptWriteCount(), 0u);
+    waitForKey();
+    EXPECT_EQ(scriptWriteCount(), 1u);
+    EXPECT_EQ(scriptOutput(), "Spelare 3: -10\nVal: ");
+}
+
+TEST(Output, ClearIsTheScriptedTerminalsOwn) {
+    resetAll();
+    clearScreen();
+    flushOutput();
+    EXPECT_EQ(scriptOutput(), kScriptClear);
+}
+
+}  // namespace

@@ -1,0 +1,333 @@
+#include "game/game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cards/cards.h"
+#include "console/script.h"
+#include "game/players.h"
+#include "invariants.h"
+#include "session.h"
+
+namespace {
+
+const std::string kSeparator = "------- ------ ----- ---- --- -- -";
+const std::string kPause = "Tryck på valfri tangent för att fortsätta...";
+
+// What the game looked like after each laid card.
+struct Snapshot {
+    int current;
+    int tableSum;
+    int cardsToPlay;
+    int direction;
+    int playersLeft;
+    std::size_t deckSize;
+    std::string breach;
+};
+std::vector<Snapshot> snapshots;
+
+void record(const GameState& game) {
+    snapshots.push_back({game.current, game.tableSum, game.cardsToPlay, game.direction, game.playersLeft,
+                         game.deck.size(), invariantBreach(game)});
+}
+
+// A game in progress, arranged card by card: the given hands, and every
+// other card in the draw pile, low number cards on top so that the
+// replacements drawn are harmless.
+class ArrangedGame : public testing::Test {
+protected:
+    GameState game;
+
+    void SetUp() override {
+        resetAll();
+        snapshots.clear();
+        onCardLaid = record;
+    }
+    void TearDown() override { onCardLaid = nullptr; }
+
+    void seat(int index, std::array<int, 4> hand, int chips) {
+        players[index] = Player{hand, chips, false, {'k', static_cast<unsigned char>('1' + index), 'x'}};
+        inHands.insert(hand.begin(), hand.end());
+    }
+    void leaveSeat(int index) {
+        players[index] = Player{{0, 0, 0, 0}, 0, true, {'o', 'u', 't'}};
+    }
+    void start(int count, int tableSum = 0) {
+        game.count = count;
+        game.tableSum = tableSum;
+        game.playersLeft = 0;
+        for (int index = 0; index < count; ++index) game.playersLeft += !players[index].out;
+        for (int card = kCardCount; card >= 1; --card) {
+            if (!inHands.count(card)) game.deck.push(card);
+        }
+    }
+    // Plays until the scripted keys run out; true when the game ended.
+    bool play() {
+        return runUntilInputEnds([&] { playTurns(game); });
+    }
+    std::vector<std::string> screens() const { return screensOf(scriptOutput()); }
+
+private:
+    std::set<int> inHands;
+};
+
+// Key presses for one card: the code on a turn's first card, the position,
+// the pause.
+std::string firstCard(int index, int position) {
+    return botCode(index) + std::to_string(position) + "\n ";
+}
+std::string nextCard(int position) { return std::to_string(position) + "\n "; }
+
+void expectNoBreach() {
+    for (const Snapshot& snapshot : snapshots) EXPECT_EQ(snapshot.breach, "");
+}
+
+TEST_F(ArrangedGame, ReverseWithTwoPlayersStillPassesTheTurn) {
+    seat(0, {48, 29, 30, 31}, 3);
+    seat(1, {32, 25, 26, 27}, 3);
+    start(2);
+    scriptType(firstCard(0, 1));
+    EXPECT_FALSE(play());
+    ASSERT_EQ(snapshots.size(), 1u);
+    EXPECT_EQ(snapshots[0].direction, -1);
+    EXPECT_EQ(snapshots[0].tableSum, 0);
+    EXPECT_EQ(screens().back().rfind("Karbunga 77 :: Spelare 2\n", 0), 0u);
+    expectNoBreach();
+}
+
+TEST_F(ArrangedGame, ReverseTurnsTheOrderWithThreePlayers) {
+    seat(0, {48, 29, 30, 31}, 3);
+    seat(1, {32, 25, 26, 27}, 3);
+    seat(2, {28, 1, 2, 3}, 3);
+    start(3);
+    scriptType(firstCard(0, 1));
+    EXPECT_FALSE(play());
+    EXPECT_EQ(screens().back().rfind("Karbunga 77 :: Spelare 3\n", 0), 0u);
+}
+
+struct DoubleCase {
+    const char* name;
+    std::vector<int> secondSeatPositions;  // of hand {54, 55, 1, 2}
+    int owedByThirdSeat;
+};
+
+class DoubleCards : public ArrangedGame, public testing::WithParamInterface<DoubleCase> {};
+
+TEST_P(DoubleCards, DoubleTheNextPlayersCardsCountedFromOne) {
+    seat(0, {53, 25, 26, 27}, 3);
+    seat(1, {54, 55, 3, 4}, 3);
+    seat(2, {28, 5, 6, 7}, 3);
+    start(3);
+    scriptType(firstCard(0, 1));
+    const auto& positions = GetParam().secondSeatPositions;
+    scriptType(firstCard(1, positions[0]));
+    scriptType(nextCard(positions[1]));
+    scriptType(botCode(2));
+    EXPECT_FALSE(play());
+    auto all = screens();
+    ASSERT_GE(all.size(), 3u);
+    EXPECT_NE(all[3].find("Du ska lägga 2 kort.\n"), std::string::npos);
+    EXPECT_NE(all[4].find("Du ska lägga 1 kort till.\n"), std::string::npos);
+    const std::string owed = "Du ska lägga " + std::to_string(GetParam().owedByThirdSeat) + " kort.\n";
+    EXPECT_EQ(all.back().rfind("Karbunga 77 :: Spelare 3\n", 0), 0u);
+    EXPECT_NE(all.back().find(owed), std::string::npos) << all.back();
+    expectNoBreach();
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, DoubleCards,
+                         testing::Values(DoubleCase{"OneDoubleThenANumber", {1, 3}, 2},
+                                         DoubleCase{"TwoDoubles", {1, 2}, 4},
+                                         DoubleCase{"NumbersOnly", {3, 4}, 1}),
+                         [](const testing::TestParamInfo<DoubleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ArrangedGame, ThreeDoublesInATurnMeanEight) {
+    seat(0, {53, 54, 55, 25}, 3);
+    seat(1, {26, 27, 28, 1}, 3);
+    start(2);
+    game.cardsToPlay = 3;
+    scriptType(firstCard(0, 1) + nextCard(2) + nextCard(3) + botCode(1));
+    EXPECT_FALSE(play());
+    EXPECT_NE(screens().back().find("Du ska lägga 8 kort.\n"), std::string::npos);
+}
+
+TEST_F(ArrangedGame, BustWithChipsOwesExactlyOneMoreCard) {
+    // Four cards owed; the second one busts.
+    seat(0, {1, 33, 25, 26}, 2);
+    seat(1, {27, 28, 2, 3}, 3);
+    start(2, 70);
+    game.cardsToPlay = 4;
+    scriptType(firstCard(0, 1) + nextCard(2) + nextCard(3) + botCode(1));
+    EXPECT_FALSE(play());
+    ASSERT_EQ(snapshots.size(), 3u);
+    EXPECT_EQ(snapshots[1].tableSum, 0);
+    EXPECT_EQ(snapshots[1].cardsToPlay, 1);
+    EXPECT_EQ(snapshots[1].deckSize, 56u - 8u);  // both laid cards back in the draw pile
+    EXPECT_EQ(players[0].chips, 0);
+    auto all = screens();
+    EXPECT_NE(all[3].find("Du ska lägga 1 kort till.\n\nBordssumma: 0\nAntal spelmarker: 0\n"), std::string::npos);
+    EXPECT_EQ(all.back().rfind("Karbunga 77 :: Spelare 2\n", 0), 0u);
+    expectNoBreach();
+}
+
+TEST_F(ArrangedGame, DoubleThenBustStillDoublesTheNextPlayer) {
+    seat(0, {53, 33, 25, 26}, 1);
+    seat(1, {27, 28, 2, 3}, 3);
+    start(2, 70);
+    game.cardsToPlay = 2;
+    scriptType(firstCard(0, 1) + nextCard(2) + nextCard(3) + botCode(1));
+    EXPECT_FALSE(play());
+    EXPECT_NE(screens().back().find("Du ska lägga 2 kort.\n"), std::string::npos);
+    expectNoBreach();
+}
+
+TEST_F(ArrangedGame, ElevenWithoutChipsLeavesAndTheSumStays) {
+    seat(0, {2, 25, 26, 27}, 0);  // card 2 is a 3: 30 + 3 = 33
+    seat(1, {28, 1, 3, 4}, 3);
+    seat(2, {5, 6, 7, 8}, 3);
+    start(3, 30);
+    scriptType(firstCard(0, 1) + " " + botCode(1));
+    EXPECT_FALSE(play());
+    ASSERT_EQ(snapshots.size(), 1u);
+    EXPECT_EQ(snapshots[0].playersLeft, 2);
+    EXPECT_EQ(snapshots[0].tableSum, 33);
+    EXPECT_TRUE(players[0].out);
+    auto all = screens();
+    const std::string& turn = all[1];
+    EXPECT_NE(turn.find("summan blir nu 33.\nDu har utnyttjat din sista chans.\n\n" + kPause + "\n\n" + kSeparator +
+                        "\n\nTyvärr!\nSpelare 1, du är ute ur spelet.\n\n" + kSeparator + "\n\n" + kPause),
+              std::string::npos);
+    EXPECT_NE(all.back().find("Bordssumma: 33\n"), std::string::npos);
+    expectNoBreach();
+}
+
+TEST_F(ArrangedGame, SecondToLastLeavingEndsWithTheWinnerAtOnce) {
+    seat(0, {25, 26, 27, 28}, 3);
+    seat(1, {33, 1, 3, 4}, 0);
+    start(2, 70);
+    game.current = 1;
+    scriptType(firstCard(1, 1));
+    EXPECT_TRUE(play());
+    EXPECT_TRUE(endsWith(scriptOutput(), "\n\n" + kSeparator + "\n\nTyvärr!\nSpelare 2, du är ute ur spelet.\n\n" +
+                                             kSeparator + "\n\nSpelare 1 vann.\n\n" + kSeparator));
+    EXPECT_EQ(scriptUnread(), 0u);
+    // The bust shuffled the table in, then the hand: all back in the pile.
+    EXPECT_EQ(snapshots[0].deckSize, 52u);
+    expectNoBreach();
+}
+
+TEST_F(ArrangedGame, PendingDoublesPassOverSeatsThatAreOut) {
+    seat(0, {53, 25, 26, 27}, 3);
+    leaveSeat(1);
+    leaveSeat(2);
+    seat(3, {28, 1, 2, 3}, 3);
+    for (int index = 4; index < 8; ++index) seat(index, {4 + 4 * index, 5 + 4 * index, 6 + 4 * index, 7 + 4 * index}, 3);
+    start(8);
+    scriptType(firstCard(0, 1) + botCode(3));
+    EXPECT_FALSE(play());
+    EXPECT_EQ(screens().back().rfind("Karbunga 77 :: Spelare 4\n", 0), 0u);
+    EXPECT_NE(screens().back().find("Du ska lägga 2 kort.\n"), std::string::npos);
+}
+
+TEST_F(ArrangedGame, LeavingPlayersDoublesStillApply) {
+    seat(0, {53, 2, 26, 27}, 0);
+    seat(1, {28, 1, 3, 4}, 3);
+    seat(2, {5, 6, 7, 8}, 3);
+    start(3, 30);
+    game.cardsToPlay = 2;
+    scriptType(firstCard(0, 1) + nextCard(2) + " " + botCode(1));
+    EXPECT_FALSE(play());
+    EXPECT_TRUE(players[0].out);
+    EXPECT_NE(screens().back().find("Du ska lägga 2 kort.\n"), std::string::npos);
+}
+
+TEST_F(ArrangedGame, EmptyDrawPileIsRefilledFromTheTable) {
+    seat(0, {1, 2, 3, 4}, 3);
+    seat(1, {5, 6, 7, 8}, 3);
+    start(2, 5);
+    // All but one of the other cards already lie on the table.
+    while (game.deck.size() > 1) {
+        game.table.push(game.deck.top());
+        game.deck.pop();
+    }
+    scriptType(firstCard(0, 1) + firstCard(1, 1) + botCode(0));
+    EXPECT_FALSE(play());
+    ASSERT_EQ(snapshots.size(), 2u);
+    EXPECT_EQ(snapshots[0].deckSize, 0u);
+    // The second card was drawn from the refilled pile; the sum went on.
+    EXPECT_EQ(snapshots[1].deckSize, 56u - 8u - 1u);
+    EXPECT_EQ(snapshots[1].tableSum, 5 + 2 + 6);
+    expectNoBreach();
+}
+
+struct BotCase {
+    int players;
+    Strategy strategy;
+};
+
+std::string nameOfTable(const testing::TestParamInfo<BotCase>& info) {
+    static const char* const names[] = {"Random", "Careful", "Reckless"};
+    return std::to_string(info.param.players) + names[static_cast<int>(info.param.strategy)];
+}
+
+class WholeGames : public testing::TestWithParam<BotCase> {
+protected:
+    void SetUp() override {
+        snapshots.clear();
+        onCardLaid = record;
+    }
+    void TearDown() override { onCardLaid = nullptr; }
+};
+
+TEST_P(WholeGames, EveryCardOnceAfterEveryLaidCardAndAWinner) {
+    for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+        snapshots.clear();
+        BotPlan plan;
+        plan.players = GetParam().players;
+        plan.strategy = GetParam().strategy;
+        plan.botSeed = seed * 7;
+        plan.games = 2;
+        plan.wrongCodeEvery = 5;
+        std::string output = playByBot(plan, seed);
+        ASSERT_FALSE(snapshots.empty());
+        for (const Snapshot& snapshot : snapshots) ASSERT_EQ(snapshot.breach, "") << "seed " << seed;
+        std::size_t wins = 0;
+        for (std::size_t at = output.find(" vann.\n\n"); at != std::string::npos; at = output.find(" vann.\n\n", at + 1)) ++wins;
+        EXPECT_EQ(wins, 2u) << "seed " << seed;
+        // Both games ended and the menu's quit was reached.
+        EXPECT_TRUE(endsWith(output, "4. Avsluta\n\nVal: \n")) << "seed " << seed;
+        EXPECT_EQ(output.find("Felaktigt val!"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, WholeGames,
+    testing::Values(BotCase{2, Strategy::Random}, BotCase{3, Strategy::Careful}, BotCase{4, Strategy::Reckless},
+                    BotCase{5, Strategy::Careful}, BotCase{6, Strategy::Random}, BotCase{8, Strategy::Careful},
+                    BotCase{8, Strategy::Reckless}),
+    nameOfTable);
+
+TEST(CarefulPlay, EightCarefulPlayersEmptyTheDrawPileAndPlayOn) {
+    int emptied = 0;
+    onCardLaid = record;
+    for (std::uint32_t seed = 1; seed <= 20 && emptied == 0; ++seed) {
+        snapshots.clear();
+        BotPlan plan;
+        plan.players = 8;
+        plan.strategy = Strategy::Careful;
+        plan.botSeed = seed;
+        std::string output = playByBot(plan, seed);
+        for (const Snapshot& snapshot : snapshots) {
+            ASSERT_EQ(snapshot.breach, "");
+            emptied += snapshot.deckSize == 0;
+        }
+        EXPECT_NE(output.find(" vann."), std::string::npos);
+    }
+    onCardLaid = nullptr;
+    EXPECT_GT(emptied, 0);
+}
+
+}  // namespace

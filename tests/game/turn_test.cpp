@@ -1,0 +1,143 @@
+#include "game/turn.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/script.h"
+#include "game/players.h"
+#include "session.h"
+
+namespace {
+
+const std::string kPause = "Tryck på valfri tangent för att fortsätta...";
+
+// Seat 1 (index 0) with code "abc", the given hand and chips; the draw
+// pile's top card is a 76.
+struct TurnFixture {
+    Pile deck;
+    TurnFixture(std::array<int, 4> hand, int chips) {
+        resetAll();
+        players[0].hand = hand;
+        players[0].chips = chips;
+        players[0].code = {'a', 'b', 'c'};
+        deck.push(5);
+        deck.push(47);
+    }
+    int play(int tableSum, int cardsToPlay, int cardsPlayed) {
+        int laid = 0;
+        EXPECT_TRUE(runUntilInputEnds([&] { laid = playTurn(0, tableSum, deck, cardsToPlay, cardsPlayed); }));
+        return laid;
+    }
+};
+
+TEST(PlayTurn, WholeScreensOfAFirstCard) {
+    TurnFixture turn({33, 50, 55, 29}, 2);
+    scriptType("abc" "1\n" " ");
+    EXPECT_EQ(turn.play(70, 2, 0), 33);
+    auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0],
+              "Karbunga 77 :: Spelare 1\n=========================\n\n"
+              "Mata in din spelkod (vad du skriver syns INTE): ***");
+    EXPECT_EQ(screens[1],
+              "Karbunga 77 :: Spelare 1\n=========================\n\n"
+              "Du ska lägga 2 kort.\n\n"
+              "Bordssumma: 70\nAntal spelmarker: 2\n\n"
+              "Dina kort\n----------\n1: 10\n2: ↔\n3: 2x\n4: -10\n\n"
+              "Lägg kort nummer: \n"
+              "Du lade 10 på bordet, summan blir nu 80.\n"
+              "Du förlorar alla dina spelmarker och nollställer bordssumman.\n"
+              "Det är din tur igen.\nDitt nya kort blev 76.\n\n" +
+                  kPause);
+    EXPECT_EQ(turn.deck.size(), 1u);
+    EXPECT_EQ(turn.deck.top(), 5);
+    EXPECT_EQ(players[0].hand[0], 47);
+    // The turn only predicts: chips are the game loop's to change.
+    EXPECT_EQ(players[0].chips, 2);
+    EXPECT_EQ(scriptUnread(), 0u);
+}
+
+struct MessageCase {
+    const char* name;
+    int tableSum;
+    int chips;
+    int card;
+    const char* message;
+};
+
+class TurnMessages : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(TurnMessages, TellWhatTheCardDoes) {
+    const MessageCase& c = GetParam();
+    TurnFixture turn({c.card, 1, 2, 3}, c.chips);
+    scriptType("abc1\nx");
+    turn.play(c.tableSum, 1, 0);
+    EXPECT_TRUE(endsWith(scriptOutput(), std::string("\nDu lade ") + c.message + ".\n\n" + kPause)) << scriptOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TurnMessages,
+    testing::Values(
+        MessageCase{"BustWithChips", 70, 2, 33,
+                    "10 på bordet, summan blir nu 80.\nDu förlorar alla dina spelmarker och nollställer "
+                    "bordssumman.\nDet är din tur igen.\nDitt nya kort blev 76"},
+        MessageCase{"SeventySevenIsABustNotAnEleven", 66, 1, 41,
+                    "11 på bordet, summan blir nu 77.\nDu förlorar alla dina spelmarker och nollställer "
+                    "bordssumman.\nDet är din tur igen.\nDitt nya kort blev 76"},
+        MessageCase{"ElevenWithChips", 12, 1, 33,
+                    "10 på bordet, summan blir nu 22.\nDu förlorar en spelmarker.\nDitt nya kort blev 76"},
+        MessageCase{"NegativeEleven", -1, 3, 29,
+                    "-10 på bordet, summan blir nu -11.\nDu förlorar en spelmarker.\nDitt nya kort blev 76"},
+        MessageCase{"ZeroCostsNothing", 0, 3, 25, "0 på bordet, summan blir nu 0.\nDitt nya kort blev 76"},
+        MessageCase{"Plain", 30, 1, 8, "9 på bordet, summan blir nu 39.\nDitt nya kort blev 76"},
+        MessageCase{"SeventySix", 0, 1, 47, "76 på bordet, summan blir nu 76.\nDitt nya kort blev 76"},
+        MessageCase{"LastChanceEleven", 40, 0, 3, "4 på bordet, summan blir nu 44.\nDu har utnyttjat din sista chans"},
+        MessageCase{"LastChanceBust", 70, 0, 33, "10 på bordet, summan blir nu 80.\nDu har utnyttjat din sista chans"},
+        MessageCase{"NoChipsPlain", 40, 0, 1, "2 på bordet, summan blir nu 42"},
+        MessageCase{"Reverse", 40, 0, 48, "↔ på bordet, spelordningen vänds"},
+        MessageCase{"Double", 70, 3, 56, "2x på bordet, nästa person måste lägga dubbelt antal kort"}),
+    [](const testing::TestParamInfo<MessageCase>& info) { return std::string(info.param.name); });
+
+TEST(PlayTurn, LaterCardOfATurnAsksNoCode) {
+    TurnFixture turn({1, 2, 3, 4}, 3);
+    scriptType("2\n ");
+    EXPECT_EQ(turn.play(10, 1, 1), 2);
+    auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 1u);
+    EXPECT_EQ(screens[0].find("Mata in din spelkod"), std::string::npos);
+    EXPECT_NE(screens[0].find("\n\nDu ska lägga 1 kort till.\n\nBordssumma: 10\n"), std::string::npos);
+}
+
+TEST(PlayTurn, WrongCodesAreAskedForAgain) {
+    TurnFixture turn({1, 2, 3, 4}, 3);
+    scriptType("abdABC\x1b[Aabc" "1\n ");
+    EXPECT_EQ(turn.play(0, 1, 0), 1);
+    auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(screens[0],
+              "Karbunga 77 :: Spelare 1\n=========================\n\n"
+              "Mata in din spelkod (vad du skriver syns INTE): ***"
+              "\nFel Kod! Försök igen: ***\nFel Kod! Försök igen: ***");
+}
+
+TEST(PlayTurn, CardNumbersOutsideTheHandAreIgnoredSilently) {
+    TurnFixture turn({1, 2, 3, 4}, 3);
+    scriptType("abc0\n5\n-1 x 99999999999\n\n3\n ");
+    EXPECT_EQ(turn.play(0, 1, 0), 3);
+    const std::string& output = scriptOutput();
+    std::size_t prompt = output.find("Lägg kort nummer: ");
+    ASSERT_NE(prompt, std::string::npos);
+    EXPECT_EQ(output.find("Lägg kort nummer: ", prompt + 1), std::string::npos);
+    EXPECT_NE(output.find("Lägg kort nummer: \nDu lade 4 på bordet"), std::string::npos);
+    EXPECT_EQ(players[0].hand[2], 47);
+}
+
+TEST(PlayTurn, PauseTakesAnArrowWhole) {
+    TurnFixture turn({1, 2, 3, 4}, 3);
+    scriptType("abc1\n\x1b[D");
+    turn.play(0, 1, 0);
+    EXPECT_EQ(scriptUnread(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+// What must hold after every laid card, whatever was typed.
+#pragma once
+
+#include <string>
+
+#include "game/game.h"
+
+// Empty when all is well; otherwise what is broken.
+std::string invariantBreach(const GameState& game);

@@ -1,0 +1,109 @@
+#include "session.h"
+
+#include <random>
+
+#include "cards/cards.h"
+#include "cards/pile.h"
+#include "console/script.h"
+#include "game/players.h"
+#include "game/rules.h"
+#include "menu/menu.h"
+
+void resetAll(std::uint32_t seed, bool inputIsTerminal) {
+    scriptReset(inputIsTerminal, true);
+    resetConsole();
+    seedRandom(seed);
+    players = {};
+}
+
+std::string runProgram(std::string_view input, std::uint32_t seed, bool inputIsTerminal) {
+    resetAll(seed, inputIsTerminal);
+    scriptType(input);
+    runUntilInputEnds(runMenu);
+    return scriptOutput();
+}
+
+std::vector<std::string> screensOf(const std::string& output) {
+    std::vector<std::string> screens;
+    std::size_t at = output.find(kScriptClear);
+    while (at != std::string::npos) {
+        std::size_t start = at + kScriptClear.size();
+        at = output.find(kScriptClear, start);
+        screens.push_back(output.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    }
+    return screens;
+}
+
+std::string botCode(int seat) { return std::string("k") + static_cast<char>('1' + seat) + "x"; }
+
+namespace {
+
+BotPlan plan;
+int gamesStarted = 0;
+int codeChecks = 0;
+std::mt19937 botRandom;
+
+// The seat named last before the prompt: "Spelare N".
+int lastSeat(const std::string& output) {
+    std::size_t at = output.rfind("Spelare ");
+    return output[at + 8] - '1';
+}
+
+// The sum a card would make, or a value that costs nothing for special cards.
+int sumAfter(int seat, int position, int tableSum) {
+    int value = cardValue(players[seat].hand[position]);
+    return value < 0 ? 1 : tableSum + value;
+}
+
+int tableSumShown(const std::string& output) {
+    std::size_t at = output.rfind("Bordssumma: ");
+    return std::stoi(output.substr(at + 12));
+}
+
+int chooseCard(const std::string& output) {
+    int seat = lastSeat(output);
+    int tableSum = tableSumShown(output);
+    int position = static_cast<int>(botRandom() % kHandSize);
+    if (plan.strategy == Strategy::Random) return position + 1;
+    for (int tries = 0; tries < kHandSize; ++tries) {
+        int candidate = (position + tries) % kHandSize;
+        int sum = sumAfter(seat, candidate, tableSum);
+        bool costs = bustsTable(sum) || costsChip(sum);
+        if (costs == (plan.strategy == Strategy::Reckless)) return candidate + 1;
+    }
+    return position + 1;
+}
+
+void answer() {
+    const std::string& output = scriptOutput();
+    if (endsWith(output, "Val: ")) {
+        scriptType(gamesStarted++ < plan.games ? "1\n" : "4\n");
+    } else if (endsWith(output, "(2-8): ")) {
+        scriptType(std::to_string(plan.players) + "\n");
+    } else if (endsWith(output, "mata in en valfri spelkod: ")) {
+        scriptType(botCode(lastSeat(output)));
+    } else if (endsWith(output, "En gång till (för kontroll): ")) {
+        scriptType(botCode(lastSeat(output)));
+    } else if (endsWith(output, "(vad du skriver syns INTE): ")) {
+        ++codeChecks;
+        if (plan.wrongCodeEvery > 0 && codeChecks % plan.wrongCodeEvery == 0) scriptType("zzz");
+        scriptType(botCode(lastSeat(output)));
+    } else if (endsWith(output, "Lägg kort nummer: ")) {
+        scriptType(std::to_string(chooseCard(output)) + "\n");
+    } else if (endsWith(output, "...")) {
+        scriptType(" ");
+    }
+}
+
+}  // namespace
+
+std::string playByBot(const BotPlan& botPlan, std::uint32_t gameSeed) {
+    resetAll(gameSeed);
+    plan = botPlan;
+    gamesStarted = 0;
+    codeChecks = 0;
+    botRandom.seed(botPlan.botSeed);
+    scriptWhenDry(answer);
+    runUntilInputEnds(runMenu);
+    return scriptOutput();
+}

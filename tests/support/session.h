@@ -1,0 +1,53 @@
+// Runs the program, or parts of it, on the scripted console.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+
+// Starts from scratch: fresh script, console, player table and generator.
+void resetAll(std::uint32_t seed = 1, bool inputIsTerminal = false);
+
+// The whole menu loop on the given input, as main() runs it; returns all
+// output. Ends at the menu's quit or at the end of the input.
+std::string runProgram(std::string_view input, std::uint32_t seed = 1, bool inputIsTerminal = false);
+
+// Runs fn until it returns or the input ends; true when it returned.
+template <typename Fn>
+bool runUntilInputEnds(Fn fn) {
+    try {
+        fn();
+    } catch (const EndOfInput&) {
+        flushOutput();
+        return false;
+    }
+    flushOutput();
+    return true;
+}
+
+inline bool endsWith(const std::string& text, std::string_view tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// The output cut at each screen clear; the text before the first clear, if
+// any, is dropped.
+std::vector<std::string> screensOf(const std::string& output);
+
+// A player at the keyboard that answers whatever prompt the game shows.
+// Seat s uses the code "k", '1' + s, "x".
+enum class Strategy { Random, Careful, Reckless };
+struct BotPlan {
+    int players = 2;
+    int games = 1;
+    Strategy strategy = Strategy::Random;
+    std::uint32_t botSeed = 1;
+    // Every this many code checks, a wrong code is typed first (0: never).
+    int wrongCodeEvery = 0;
+};
+// Plays the planned games from the main menu, then quits; returns all output.
+std::string playByBot(const BotPlan& plan, std::uint32_t gameSeed);
+std::string botCode(int seat);
+
