@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows game and plays scripted sessions with it under
+# wine: the screens that do not depend on the cards must equal the POSIX
+# build's byte for byte, and a whole game must reach its winner.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+posix=${1:-build}/karbunga77
+
+cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DKARBUNGA_WERROR=ON
+cmake --build build-windows -j2
+(cd build-windows && cpack -G ZIP)
+exe=build-windows/karbunga77.exe
+
+export WINEPREFIX WINEDEBUG=-all
+WINEPREFIX=$(mktemp -d)
+trap 'timeout 30 wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
+timeout 300 wineboot --init >/dev/null 2>&1 || true
+
+session() {  # input, program...
+  local input=$1
+  shift
+  printf '%b' "$input" | timeout 120 "$@"
+}
+
+# Menu, bad choices, both rules pages, About, quit.
+menu_walk='0\nx5\ny-1\nzabc\nq2\nab3\nc4\n'
+session "$menu_walk" "$posix" >windows-expected.out
+session "$menu_walk" wine "$exe" >windows-actual.out
+cmp windows-expected.out windows-actual.out
+echo "windows: menu screens equal the POSIX build's"
+
+# A game for two with the code Enter Enter Enter, always laying card 1. Each
+# card is typed as three Enters, "1", Enter and a pause key: where no code is
+# asked, the Enters are empty lines that the card prompt skips.
+game="1\n2\n$(printf '\\n%.0s' {1..12})$(printf '\\n\\n\\n1\\nx%.0s' {1..2000})"
+session "$game" wine "$exe" >windows-game.out
+grep -q ' vann\.' windows-game.out
+echo "windows: a whole game reached its winner"
+rm -f windows-expected.out windows-actual.out windows-game.out
