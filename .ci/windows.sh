@@ -29,11 +29,8 @@ session "$menu_walk" wine "$exe" >windows-actual.out
 cmp windows-expected.out windows-actual.out
 echo "windows: menu screens equal the POSIX build's"
 
-# A game for two with the code Enter Enter Enter, always laying card 1. Each
-# card is typed as three Enters, "1", Enter and a pause key: where no code is
-# asked, the Enters are empty lines that the card prompt skips.
-game="1\n2\n$(printf '\\n%.0s' {1..12})$(printf '\\n\\n\\n1\\nx%.0s' {1..2000})"
-session "$game" wine "$exe" >windows-game.out
+# A long session with a whole game, whatever the deal.
+bash bench/long_session.sh 2000 | timeout 120 wine "$exe" >windows-game.out
 grep -q ' vann\.' windows-game.out
 echo "windows: a whole game reached its winner"
 rm -f windows-expected.out windows-actual.out windows-game.out

@@ -39,6 +39,14 @@ const std::string& scriptOutput() { return output; }
 
 std::size_t scriptWriteCount() { return writes; }
 
+std::string scriptTyped() {
+    std::string typed;
+    for (int byte : input) {
+        if (byte != kPauseMark) typed.push_back(static_cast<char>(byte));
+    }
+    return typed;
+}
+
 std::size_t scriptUnread() {
     std::size_t unread = 0;
     for (std::size_t i = nextInput; i < input.size(); ++i) unread += input[i] != kPauseMark;

@@ -23,6 +23,8 @@ std::size_t scriptWriteCount();
 // queue more bytes, after looking at what the program has written so far.
 // This is how a test plays a game whose cards it cannot know in advance.
 void scriptWhenDry(void (*refill)());
+// Every byte queued so far, read or not.
+std::string scriptTyped();
 // How many input bytes are still unread.
 std::size_t scriptUnread();
 

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds the whole-program fuzz target with clang and runs it from the seed
+# corpus for a bounded time; a crash, a sanitizer report, a broken invariant
+# or an input that runs longer than the timeout fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-120}
+
+cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKARBUNGA_FUZZ=ON -DKARBUNGA_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+cmake --build build-fuzz -j2 --target karbunga_fuzz
+
+work=$(mktemp -d)
+findings=build-fuzz/findings
+mkdir -p "$findings"
+./build-fuzz/fuzz/karbunga_fuzz -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  -dict=fuzz/karbunga.dict -artifact_prefix="$findings/" "$work" fuzz/corpus
+rm -rf "$work"

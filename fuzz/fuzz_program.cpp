@@ -1,0 +1,44 @@
+// The whole program on the fuzzer's bytes: the menu, the rules, About and
+// any number of games, with the game's invariants checked after every laid
+// card. The first byte chooses a terminal or a pipe as input, the next four
+// the generator's seed; the rest is what is typed.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "console/console.h"
+#include "console/script.h"
+#include "game/game.h"
+#include "game/players.h"
+#include "invariants.h"
+#include "menu/menu.h"
+
+namespace {
+
+void abortOnBreach(const GameState& game) {
+    std::string breach = invariantBreach(game);
+    if (breach.empty()) return;
+    std::fprintf(stderr, "invariant broken: %s\n", breach.c_str());
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 5) return 0;
+    const bool terminal = data[0] & 1;
+    const std::uint32_t seed = data[1] | data[2] << 8 | data[3] << 16 | static_cast<std::uint32_t>(data[4]) << 24;
+    scriptReset(terminal, true);
+    scriptType(std::string_view(reinterpret_cast<const char*>(data + 5), size - 5));
+    resetConsole();
+    players = {};
+    seedRandom(seed);
+    onCardLaid = abortOnBreach;
+    try {
+        runMenu();
+    } catch (const EndOfInput&) {
+        // Every run ends here or at the menu's quit.
+    }
+    return 0;
+}
