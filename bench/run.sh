@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Runs every benchmark once and writes bench/RESULTS.md: the game's own
+# speed, writes per prompt, start-up and memory beside their floors, and the
+# lone-Escape wait. Needs: cmake, g++, libbenchmark-dev, strace, hyperfine,
+# time (Debian packages).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=build-bench
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKARBUNGA_BENCH=ON -DKARBUNGA_TESTS=OFF >/dev/null
+cmake --build "$build" -j2 >/dev/null
+game=$build/karbunga77
+printf '4\n' >"$work/quit"
+
+"$build/bench/karbunga_bench" --benchmark_format=json --benchmark_out="$work/bench.json" \
+  --benchmark_out_format=json >/dev/null
+bash bench/write_count.sh "$game" >"$work/writes.txt"
+hyperfine --warmup 10 --runs 200 --export-json "$work/startup.json" \
+  "$game < $work/quit" "$build/bench/floor_c < $work/quit" >/dev/null
+for program in "$game" "$build/bench/floor_iostream"; do
+  for _ in 1 2 3 4 5; do /usr/bin/time -f '%M' "$program" <"$work/quit" 2>&1 >/dev/null | tail -n 1; done \
+    | sort -n | sed -n 3p
+done >"$work/memory.txt"
+"$build/bench/karbunga_escape_latency" >"$work/escape.txt"
+
+python3 - "$work" bench/RESULTS.md <<'PY'
+import json, os, platform, subprocess, sys, datetime
+work, out = sys.argv[1], sys.argv[2]
+
+def pairs(name):
+    return dict(line.split() for line in open(os.path.join(work, name)) if line.strip())
+
+bench = {b["name"]: b for b in json.load(open(os.path.join(work, "bench.json")))["benchmarks"]}
+writes = pairs("writes.txt")
+escape = pairs("escape.txt")
+startup = json.load(open(os.path.join(work, "startup.json")))["results"]
+game_ms, floor_ms = (r["median"] * 1000 for r in startup)
+game_kb, floor_kb = (int(x) for x in open(os.path.join(work, "memory.txt")).read().split())
+cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "unknown")
+
+def met(ok):
+    return "met" if ok else "**not met**"
+
+startup_ratio = game_ms / floor_ms
+memory_ratio = game_kb / floor_kb
+most = int(writes["most_writes_between_reads"])
+esc_max = float(escape["escape_latency_max_ms"])
+split = int(escape["arrow_keys_split"])
+game = bench["wholeGameBench"]
+
+lines = [
+    "# Benchmark results",
+    "",
+    f"Measured by `bench/run.sh` on {datetime.date.today().isoformat()}: {cpu}, "
+    f"{os.cpu_count()} cores, {platform.system()} {platform.release()}.",
+    "",
+    "| figure | value | goal | |",
+    "|---|---|---|---|",
+    f"| `buildDeck` | {bench['buildDeckBench']['real_time']:.0f} ns | (measured only) | |",
+    f"| `mergeShuffle` of 56 cards | {bench['mergeShuffleBench']['real_time']:.0f} ns | (measured only) | |",
+    f"| one turn screen into the output buffer | {bench['turnScreenBench']['real_time']:.0f} ns | (measured only) | |",
+    f"| whole 8-player game, in-process | {game['games_per_second']:.0f} games/s | (measured only) | |",
+    f"| writes to standard output / reads of standard input | {writes['stdout_writes']} / {writes['stdin_reads']} | | |",
+    f"| most writes between two reads | {most} | 1 (one write per prompt) | {met(most <= 1)} |",
+    f"| start-up to exit, input \"4\" (median) | {game_ms:.2f} ms, bare C {floor_ms:.2f} ms: {startup_ratio:.2f} x | at most 1.5 x | {met(startup_ratio <= 1.5)} |",
+    f"| peak resident memory | {game_kb} KB, bare C++ iostreams {floor_kb} KB: {memory_ratio:.2f} x | at most 1.5 x | {met(memory_ratio <= 1.5)} |",
+    f"| lone Escape to \"*\" on a pseudo-terminal | median {escape['escape_latency_median_ms']} ms, max {esc_max} ms | at most 60 ms | {met(esc_max <= 60)} |",
+    f"| arrow keys split into keys | {split} of {escape['arrow_keys_sent']} | never | {met(split == 0)} |",
+    "",
+    "The writes are counted under strace with the keys of a session (menu, rules,",
+    "About, a whole game) fed one at a time, so that the game waits at every",
+    "prompt. Start-up is timed by hyperfine, which subtracts the shell; memory",
+    "is the median of five runs of `/usr/bin/time`.",
+    "",
+]
+open(out, "w").write("\n".join(lines))
+print("\n".join(lines))
+PY
