@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include <fcntl.h>
@@ -60,10 +61,10 @@ public:
         ASSERT_EQ(written, static_cast<ssize_t>(keys.size()));
     }
 
-    // Reads until the screen so far ends with text, or five seconds pass.
-    bool waitFor(const std::string& text) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (seen_.find(text) == std::string::npos) {
+    // Reads until the text has been shown, or the time is up.
+    bool waitFor(const std::string& text, int timeoutMs = 5000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (shown().find(text) == std::string::npos) {
             if (std::chrono::steady_clock::now() > deadline) return false;
             pollfd ready{master_, POLLIN, 0};
             if (poll(&ready, 1, 100) <= 0) continue;
@@ -211,6 +212,138 @@ TEST(Terminal, CtrlCFromTheKeyboardEndsTheGame) {
     int status = game.waitForExit();
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_TRUE(game.modeRestored());
+}
+
+TEST(Terminal, WholeGameForTwoReachesItsWinner) {
+    TerminalGame game;
+    ASSERT_TRUE(game.waitFor("Val: "));
+    // Code Enter Enter Enter for both seats, card 1 every time; where no
+    // code is asked the Enters are empty lines that the card prompt skips.
+    game.type("1\r2\r");
+    ASSERT_TRUE(game.waitFor("(2-8): 2\n"));
+    game.type("\r\r\r\r\r\r\r\r\r\r\r\r");
+    bool won = false;
+    for (int card = 0; card < 400 && !won; ++card) {
+        game.type("\r\r\r1\rx");
+        won = game.waitFor(" vann.\n\n------- ------ ----- ---- --- -- -\n\nTryck", 20);
+    }
+    ASSERT_TRUE(won);
+    game.type("x4\r");
+    int status = game.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(game.modeRestored());
+    // Only stars ever stand after a code prompt.
+    std::string shown = game.shown();
+    for (std::size_t at = shown.find("syns INTE): "); at != std::string::npos; at = shown.find("syns INTE): ", at + 1)) {
+        EXPECT_EQ(shown.substr(at + 12, 4), "***" + kClear.substr(0, 1));
+    }
+}
+
+// Ctrl+Z under a small job-control shell: the shell's child runs the game
+// in a process group of its own in the foreground, reports on a pipe when
+// the game stops, and resumes it when told to.
+class StoppedGame {
+public:
+    StoppedGame() {
+        winsize size{24, 80, 0, 0};
+        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0 || pipe(reports_) != 0 || pipe(orders_) != 0) return;
+        tcgetattr(slave_, &before_);
+        shell_ = fork();
+        if (shell_ == 0) runShell();
+        close(reports_[1]);
+        close(orders_[0]);
+    }
+    ~StoppedGame() {
+        if (shell_ > 0) {
+            kill(shell_, SIGKILL);
+            waitpid(shell_, nullptr, 0);
+        }
+        close(master_);
+        close(slave_);
+    }
+    char nextReport() {
+        pollfd ready{reports_[0], POLLIN, 0};
+        char report = '?';
+        if (poll(&ready, 1, 5000) > 0 && read(reports_[0], &report, 1) != 1) report = '?';
+        return report;
+    }
+    void order(char what) { ASSERT_EQ(write(orders_[1], &what, 1), 1); }
+    void type(const char* keys) { ASSERT_GT(write(master_, keys, std::strlen(keys)), 0); }
+    void drain() {
+        char buffer[4096];
+        pollfd ready{master_, POLLIN, 0};
+        while (poll(&ready, 1, 50) > 0 && read(master_, buffer, sizeof buffer) > 0) {
+        }
+    }
+    bool echoOff() const {
+        termios now{};
+        tcgetattr(slave_, &now);
+        return !(now.c_lflag & ECHO);
+    }
+    bool modeRestored() const {
+        termios now{};
+        tcgetattr(slave_, &now);
+        return sameMode(before_, now);
+    }
+
+private:
+    [[noreturn]] void runShell() {
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        signal(SIGTTOU, SIG_IGN);
+        pid_t game = fork();
+        if (game == 0) {
+            setpgid(0, 0);
+            tcsetpgrp(slave_, getpid());
+            signal(SIGTTOU, SIG_DFL);
+            dup2(slave_, 0);
+            dup2(slave_, 1);
+            dup2(slave_, 2);
+            execl(KARBUNGA_BINARY, KARBUNGA_BINARY, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(game, game);
+        for (;;) {
+            int status = 0;
+            if (waitpid(game, &status, WUNTRACED) != game) _exit(1);
+            char report = WIFSTOPPED(status) ? 'S' : 'E';
+            if (write(reports_[1], &report, 1) != 1 || report == 'E') _exit(0);
+            char order = 0;
+            if (read(orders_[0], &order, 1) != 1) _exit(1);
+            tcsetpgrp(slave_, game);
+            kill(-game, SIGCONT);
+        }
+    }
+
+    int master_ = -1;
+    int slave_ = -1;
+    int reports_[2] = {-1, -1};
+    int orders_[2] = {-1, -1};
+    pid_t shell_ = -1;
+    termios before_{};
+};
+
+bool becomes(const std::function<bool()>& condition) {
+    for (int tries = 0; tries < 200; ++tries) {
+        if (condition()) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+TEST(Terminal, CtrlZGivesTheTerminalBackAndResumeTakesItAgain) {
+    StoppedGame game;
+    ASSERT_TRUE(becomes([&] { return game.echoOff(); }));
+    game.drain();
+    game.type("\x1a");
+    ASSERT_EQ(game.nextReport(), 'S');
+    EXPECT_TRUE(game.modeRestored());
+    game.order('c');
+    EXPECT_TRUE(becomes([&] { return game.echoOff(); }));
+    game.type("4\r");
+    ASSERT_EQ(game.nextReport(), 'E');
     EXPECT_TRUE(game.modeRestored());
 }
 
