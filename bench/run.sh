@@ -18,7 +18,11 @@ printf '4\n' >"$work/quit"
   --benchmark_out_format=json >/dev/null
 bash bench/write_count.sh "$game" >"$work/writes.txt"
 hyperfine --warmup 10 --runs 200 --export-json "$work/startup.json" \
-  "$game < $work/quit" "$build/bench/floor_c < $work/quit" >/dev/null
+  "$game < $work/quit" "$build/bench/floor_c < $work/quit" >/dev/null 2>&1
+# Below 5 ms the shell's own time is hard to subtract; without a shell the
+# input is empty, so both programs stop at their first read instead.
+hyperfine -N --warmup 10 --runs 300 --export-json "$work/startup-no-shell.json" \
+  "$game" "$build/bench/floor_c" >/dev/null 2>&1
 for program in "$game" "$build/bench/floor_iostream"; do
   for _ in 1 2 3 4 5; do /usr/bin/time -f '%M' "$program" <"$work/quit" 2>&1 >/dev/null | tail -n 1; done \
     | sort -n | sed -n 3p
@@ -35,8 +39,11 @@ def pairs(name):
 bench = {b["name"]: b for b in json.load(open(os.path.join(work, "bench.json")))["benchmarks"]}
 writes = pairs("writes.txt")
 escape = pairs("escape.txt")
-startup = json.load(open(os.path.join(work, "startup.json")))["results"]
-game_ms, floor_ms = (r["median"] * 1000 for r in startup)
+def medians(name):
+    return [r["median"] * 1000 for r in json.load(open(os.path.join(work, name)))["results"]]
+
+game_ms, floor_ms = medians("startup.json")
+bare_game_ms, bare_floor_ms = medians("startup-no-shell.json")
 game_kb, floor_kb = (int(x) for x in open(os.path.join(work, "memory.txt")).read().split())
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "unknown")
 
@@ -65,6 +72,7 @@ lines = [
     f"| writes to standard output / reads of standard input | {writes['stdout_writes']} / {writes['stdin_reads']} | | |",
     f"| most writes between two reads | {most} | 1 (one write per prompt) | {met(most <= 1)} |",
     f"| start-up to exit, input \"4\" (median) | {game_ms:.2f} ms, bare C {floor_ms:.2f} ms: {startup_ratio:.2f} x | at most 1.5 x | {met(startup_ratio <= 1.5)} |",
+    f"| the same with no shell and no input (median) | {bare_game_ms:.2f} ms, bare C {bare_floor_ms:.2f} ms: {bare_game_ms / bare_floor_ms:.2f} x | at most 1.5 x | {met(bare_game_ms / bare_floor_ms <= 1.5)} |",
     f"| peak resident memory | {game_kb} KB, bare C++ iostreams {floor_kb} KB: {memory_ratio:.2f} x | at most 1.5 x | {met(memory_ratio <= 1.5)} |",
     f"| lone Escape to \"*\" on a pseudo-terminal | median {escape['escape_latency_median_ms']} ms, max {esc_max} ms | at most 60 ms | {met(esc_max <= 60)} |",
     f"| arrow keys split into keys | {split} of {escape['arrow_keys_sent']} | never | {met(split == 0)} |",

@@ -27,6 +27,15 @@ bool sameMode(const termios& a, const termios& b) {
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
+// In a child process: the game with the terminal as its standard streams.
+[[noreturn]] void execGameOn(int terminal) {
+    dup2(terminal, 0);
+    dup2(terminal, 1);
+    dup2(terminal, 2);
+    execl(KARBUNGA_BINARY, KARBUNGA_BINARY, static_cast<char*>(nullptr));
+    _exit(127);
+}
+
 // The game running on the slave side of a pseudo-terminal.
 class TerminalGame {
 public:
@@ -39,12 +48,7 @@ public:
             close(master_);
             setsid();
             ioctl(slave_, TIOCSCTTY, 0);
-            dup2(slave_, 0);
-            dup2(slave_, 1);
-            dup2(slave_, 2);
-            if (slave_ > 2) close(slave_);
-            execl(KARBUNGA_BINARY, KARBUNGA_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
+            execGameOn(slave_);
         }
     }
     ~TerminalGame() {
@@ -298,11 +302,7 @@ private:
             setpgid(0, 0);
             tcsetpgrp(slave_, getpid());
             signal(SIGTTOU, SIG_DFL);
-            dup2(slave_, 0);
-            dup2(slave_, 1);
-            dup2(slave_, 2);
-            execl(KARBUNGA_BINARY, KARBUNGA_BINARY, static_cast<char*>(nullptr));
-            _exit(127);
+            execGameOn(slave_);
         }
         setpgid(game, game);
         for (;;) {
