@@ -54,7 +54,7 @@ void addToSum(GameState& game, int value) {
 void applyCard(GameState& game, int card, int& multiplier) {
     const int value = cardValue(card);
     if (value == kDoubleCard) {
-        if (multiplier < kMostCardsOwed) multiplier *= 2;
+        multiplier = doubledCount(multiplier);
     } else if (value == kReverseCard) {
         game.direction = -game.direction;
     } else {

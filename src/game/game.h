@@ -26,6 +26,3 @@ void playTurns(GameState& game);
 // Called after every laid card has taken effect, when set. Tests and the
 // fuzzer use it to check that no card is lost and no rule is broken.
 extern void (*onCardLaid)(const GameState& game);
-
-// Never more cards owed than this; doubling past it would overflow.
-constexpr int kMostCardsOwed = 1 << 30;

@@ -10,6 +10,7 @@
 #include "cards/cards.h"
 #include "console/script.h"
 #include "game/players.h"
+#include "game/rules.h"
 #include "invariants.h"
 #include "session.h"
 
@@ -152,6 +153,12 @@ TEST_F(ArrangedGame, ThreeDoublesInATurnMeanEight) {
     scriptType(firstCard(0, 1) + nextCard(2) + nextCard(3) + botCode(1));
     EXPECT_FALSE(play());
     EXPECT_NE(screens().back().find("Du ska lägga 8 kort.\n"), std::string::npos);
+}
+
+TEST(DoubledCount, DoublesUpToTheCapAndNoFurther) {
+    const std::pair<int, int> cases[] = {
+        {1, 2}, {2, 4}, {4, 8}, {1 << 29, 1 << 30}, {1 << 30, 1 << 30}};
+    for (auto [count, doubled] : cases) EXPECT_EQ(doubledCount(count), doubled) << count;
 }
 
 TEST_F(ArrangedGame, BustWithChipsOwesExactlyOneMoreCard) {
