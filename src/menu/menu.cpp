@@ -37,5 +37,4 @@ void runMenu() {
             waitForKey();
         }
     }
-    flushOutput();
 }

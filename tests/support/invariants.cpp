@@ -8,43 +8,42 @@
 
 namespace {
 
-void countPile(Pile pile, std::array<int, kCardCount + 1>& seen, bool& outOfRange) {
-    while (!pile.empty()) {
-        int card = pile.top();
-        pile.pop();
+// How often each card number was seen, and whether any was not a card.
+struct CardCount {
+    std::array<int, kCardCount + 1> seen{};
+    bool outOfRange = false;
+
+    void add(int card) {
         if (card < 1 || card > kCardCount) {
             outOfRange = true;
         } else {
             ++seen[card];
         }
     }
-}
+    void addPile(Pile pile) {
+        for (; !pile.empty(); pile.pop()) add(pile.top());
+    }
+};
 
 }  // namespace
 
 std::string invariantBreach(const GameState& game) {
-    std::array<int, kCardCount + 1> seen{};
-    bool outOfRange = false;
+    CardCount cards;
     int seatsIn = 0;
     for (int seat = 0; seat < game.count; ++seat) {
         const Player& player = players[seat];
         if (player.chips < 0) return "seat " + std::to_string(seat + 1) + " has fewer than 0 chips";
         if (player.out) continue;
         ++seatsIn;
-        for (int card : player.hand) {
-            if (card < 1 || card > kCardCount) {
-                outOfRange = true;
-            } else {
-                ++seen[card];
-            }
-        }
+        for (int card : player.hand) cards.add(card);
     }
-    countPile(game.deck, seen, outOfRange);
-    countPile(game.table, seen, outOfRange);
-    countPile(game.returned, seen, outOfRange);
-    if (outOfRange) return "a card number outside 1-56";
+    cards.addPile(game.deck);
+    cards.addPile(game.table);
+    cards.addPile(game.returned);
+    if (cards.outOfRange) return "a card number outside 1-56";
     for (int card = 1; card <= kCardCount; ++card) {
-        if (seen[card] != 1) return "card " + std::to_string(card) + " exists " + std::to_string(seen[card]) + " times";
+        const int seen = cards.seen[card];
+        if (seen != 1) return "card " + std::to_string(card) + " exists " + std::to_string(seen) + " times";
     }
     if (seatsIn != game.playersLeft) return "players left does not match the seats still in";
     if (bustsTable(game.tableSum)) return "table sum above 76 after a card took effect";
