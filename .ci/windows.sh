@@ -29,8 +29,26 @@ session "$menu_walk" wine "$exe" >windows-actual.out
 cmp windows-expected.out windows-actual.out
 echo "windows: menu screens equal the POSIX build's"
 
+# The command line: the version, and a bad option that fails with status 2
+# and writes nothing but its two lines on standard error.
+test "$(timeout 60 wine "$exe" --version </dev/null)" = "karbunga77 1.2.4"
+status=0
+timeout 60 wine "$exe" --seed=x </dev/null >windows-stdout.out 2>windows-stderr.out || status=$?
+test "$status" = 2
+test ! -s windows-stdout.out
+grep -q '^karbunga77: ogiltigt frö "x"' windows-stderr.out
+test "$(wc -l <windows-stderr.out)" = 2
+echo "windows: --version and a bad option behave as on POSIX"
+
+# The same seed and keys give the same game as the POSIX build.
+seeded='1\n3\nabcabcdefdefghighiabc1\n \n'
+session "$seeded" "$posix" --seed=4242 >windows-expected.out
+session "$seeded" wine "$exe" --seed=4242 >windows-actual.out
+cmp windows-expected.out windows-actual.out
+echo "windows: a seeded game equals the POSIX build's"
+
 # A long session with a whole game, whatever the deal.
 bash bench/long_session.sh 2000 | timeout 120 wine "$exe" >windows-game.out
 grep -q ' vann\.' windows-game.out
 echo "windows: a whole game reached its winner"
-rm -f windows-expected.out windows-actual.out windows-game.out
+rm -f windows-expected.out windows-actual.out windows-game.out windows-stdout.out windows-stderr.out

@@ -1,6 +1,5 @@
 #include "cards.h"
 
-#include "../console/console.h"
 
 int cardValue(int card) {
     if (card <= 8) return card + 1;
@@ -15,13 +14,9 @@ int cardValue(int card) {
     return kDoubleCard;
 }
 
-void printCard(int card) {
-    int value = cardValue(card);
-    if (value == kDoubleCard) {
-        print("2x");
-    } else if (value == kReverseCard) {
-        print("↔");
-    } else {
-        print(value);
-    }
+std::string cardFace(int card) {
+    const int value = cardValue(card);
+    if (value == kDoubleCard) return "2x";
+    if (value == kReverseCard) return "↔";
+    return std::to_string(value);
 }

@@ -2,6 +2,8 @@
 // follows from the number.
 #pragma once
 
+#include <string>
+
 constexpr int kCardCount = 56;
 constexpr int kReverseCard = -1;
 constexpr int kDoubleCard = -2;
@@ -9,5 +11,5 @@ constexpr int kDoubleCard = -2;
 // Points of a number card, or kReverseCard / kDoubleCard.
 int cardValue(int card);
 
-// Writes the card's face: "2x", "↔" or the value in decimal.
-void printCard(int card);
+// The card's face: "2x", "↔" or the value in decimal.
+std::string cardFace(int card);

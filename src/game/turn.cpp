@@ -73,6 +73,8 @@ void describeSum(int sum, int chips, int newCard) {
 
 }  // namespace
 
+void printCard(int card) { print(cardFace(card)); }
+
 int playTurn(int seat, int tableSum, Pile& deck, int cardsToPlay, int cardsPlayed) {
     if (cardsPlayed == 0) checkCode(seat);
     showHand(seat, tableSum, cardsToPlay, cardsPlayed);

@@ -7,3 +7,6 @@
 // takes the chosen card, replaces it from the top of deck and tells what it
 // does. Returns the card laid; the sum, chips and seats are the caller's.
 int playTurn(int seat, int tableSum, Pile& deck, int cardsToPlay, int cardsPlayed);
+
+// Writes the card's face.
+void printCard(int card);

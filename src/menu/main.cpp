@@ -1,11 +1,20 @@
+#include <cstdio>
 #include <ctime>
 
 #include "../cards/pile.h"
 #include "../console/console.h"
 #include "menu.h"
+#include "options.h"
 
-int main() {
-    seedRandom(static_cast<std::uint32_t>(std::time(nullptr)));
+int main(int argc, char* argv[]) {
+    const CommandLine line = parseCommandLine(argc, argv);
+    if (!line.play) {
+        std::fputs(line.out.c_str(), stdout);
+        std::fputs(line.err.c_str(), stderr);
+        return line.status;
+    }
+    const Options& options = line.options;
+    seedRandom(options.seeded ? options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
     openConsole();
     try {
         runMenu();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "console/script.h"
+#include "game/turn.h"
 #include "session.h"
 
 namespace {

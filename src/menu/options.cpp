@@ -1,0 +1,105 @@
+// Options are parsed before the console is opened: help, the version and
+// every mistake are plain lines on the standard streams, and the terminal
+// is never touched for them.
+#include "options.h"
+
+#include <getopt.h>
+
+#include "version.h"
+
+namespace {
+
+constexpr const char* kProgram = "karbunga77";
+constexpr int kUsageError = 2;
+
+const char* const kHelp =
+    "Användning: karbunga77 [FLAGGA]...\n"
+    "Kortspel för 2-8 spelare som delar ett tangentbord och en skärm.\n"
+    "\n"
+    "  -s, --seed=N     blanda korten från fröet N (0-4294967295) i stället för\n"
+    "                   klockan; samma frö och samma tangenter ger samma spel\n"
+    "  -h, --help       visa den här hjälpen och avsluta\n"
+    "  -V, --version    visa versionen och avsluta\n"
+    "\n"
+    "Indata kan komma från ett rör eller en fil: tal som ord, tangenter som\n"
+    "tecken, till exempel  printf '3\\nx4\\n' | karbunga77\n"
+    "\n"
+    "Mer information: man karbunga77\n";
+
+const option kLongOptions[] = {
+    {"seed", required_argument, nullptr, 's'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+CommandLine usageError(const std::string& problem) {
+    CommandLine line;
+    line.status = kUsageError;
+    line.err = std::string(kProgram) + ": " + problem + "\n" +
+               "Försök med \"" + kProgram + " --help\" för mer information.\n";
+    return line;
+}
+
+// Decimal digits only: no sign, no blanks, nothing after.
+bool parseSeed(const char* text, std::uint32_t& seed) {
+    if (*text == '\0') return false;
+    std::uint64_t value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(*c - '0');
+        if (value > UINT32_MAX) return false;
+    }
+    seed = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+// The option as the user wrote it, for the error line: a long one as its
+// word (without any value), a short one as its letter.
+std::string optionWritten(char* argv[]) {
+    const std::string written = argv[optind - 1];
+    if (written.rfind("--", 0) == 0) return written.substr(0, written.find('='));
+    return std::string("-") + static_cast<char>(optopt);
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(int argc, char* argv[]) {
+    CommandLine line;
+    line.play = true;
+    // getopt keeps its place between calls; 0 starts it afresh, so the
+    // parser can be run more than once in one process.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        const int option = getopt_long(argc, argv, ":s:hV", kLongOptions, nullptr);
+        if (option == -1) break;
+        switch (option) {
+            case 's':
+                if (!parseSeed(optarg, line.options.seed)) {
+                    return usageError(std::string("ogiltigt frö \"") + optarg + "\" (ska vara 0-4294967295)");
+                }
+                line.options.seeded = true;
+                break;
+            case 'h':
+                line = CommandLine{};
+                line.out = kHelp;
+                return line;
+            case 'V':
+                line = CommandLine{};
+                line.out = std::string(kProgram) + " " + kVersion + "\n";
+                return line;
+            case ':':
+                return usageError("flaggan \"" + optionWritten(argv) + "\" kräver ett värde");
+            default:
+                // A known long option given a value it does not take still
+                // names itself in optopt; an unknown one leaves it 0.
+                if (optopt != 0 && std::string(argv[optind - 1]).rfind("--", 0) == 0) {
+                    return usageError("flaggan \"" + optionWritten(argv) + "\" tar inget värde");
+                }
+                return usageError("okänd flagga \"" + optionWritten(argv) + "\"");
+        }
+    }
+    if (optind < argc) return usageError(std::string("oväntat argument \"") + argv[optind] + "\"");
+    return line;
+}

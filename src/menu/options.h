@@ -1,0 +1,23 @@
+// The command line: what the player asked for before the first screen.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct Options {
+    // Without a seed the generator starts from the clock.
+    bool seeded = false;
+    std::uint32_t seed = 0;
+};
+
+// What parsing asks main() to do: play with the options, or write the
+// texts and exit with the status.
+struct CommandLine {
+    bool play = false;
+    int status = 0;
+    std::string out;
+    std::string err;
+    Options options;
+};
+
+CommandLine parseCommandLine(int argc, char* argv[]);

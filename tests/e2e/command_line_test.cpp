@@ -1,0 +1,207 @@
+// The command line of the built game: help, version, the seed, and every
+// mistake, with the standard streams as pipes and as a terminal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "cards/cards.h"
+#include "cards/pile.h"
+
+namespace {
+
+struct GameRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    return text;
+}
+
+[[noreturn]] void execGame(const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(KARBUNGA_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(KARBUNGA_BINARY, argv.data());
+    _exit(127);
+}
+
+// The game with the arguments, the input on a pipe, and its two output
+// streams captured apart.
+GameRun runGame(const std::vector<std::string>& args, const std::string& input = "") {
+    int in[2], out[2], err[2];
+    GameRun run;
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        execGame(args);
+    }
+    close(in[0]);
+    close(out[1]);
+    // A game that exits at once never reads its input.
+    signal(SIGPIPE, SIG_IGN);
+    close(err[1]);
+    ssize_t written = write(in[1], input.data(), input.size());
+    (void)written;
+    close(in[1]);
+    // Standard error is small; read it after standard output has ended.
+    run.out = readAll(out[0]);
+    run.err = readAll(err[0]);
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    return run;
+}
+
+const std::string kTryHelp = "Försök med \"karbunga77 --help\" för mer information.\n";
+
+struct ArgumentCase {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    // The whole of standard error, or, when empty, standard output starts
+    // with this.
+    std::string err;
+    std::string outStart;
+};
+
+class Arguments : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(Arguments, StatusAndBothStreams) {
+    const ArgumentCase& expected = GetParam();
+    GameRun run = runGame(expected.args, "1\n2\n");
+    EXPECT_EQ(run.status, expected.status);
+    EXPECT_EQ(run.err, expected.err);
+    EXPECT_EQ(run.out.rfind(expected.outStart, 0), 0u) << run.out;
+    if (!expected.err.empty()) {
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+}
+
+const char* const kHelpStart = "Användning: karbunga77 [FLAGGA]...\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Arguments,
+    testing::Values(
+        ArgumentCase{"Help", {"--help"}, 0, "", kHelpStart},
+        ArgumentCase{"ShortHelp", {"-h"}, 0, "", kHelpStart},
+        ArgumentCase{"HelpWinsOverAnOperandAfterIt", {"-h", "foo"}, 0, "", kHelpStart},
+        ArgumentCase{"Version", {"--version"}, 0, "", "karbunga77 1.2.4\n"},
+        ArgumentCase{"ShortVersion", {"-V"}, 0, "", "karbunga77 1.2.4\n"},
+        ArgumentCase{"Operand", {"foo"}, 2, "karbunga77: oväntat argument \"foo\"\n" + kTryHelp, ""},
+        ArgumentCase{"UnknownLong", {"--colour"}, 2, "karbunga77: okänd flagga \"--colour\"\n" + kTryHelp, ""},
+        ArgumentCase{"UnknownShort", {"-x"}, 2, "karbunga77: okänd flagga \"-x\"\n" + kTryHelp, ""},
+        ArgumentCase{"UnknownLongWithValue", {"--colour=red"}, 2, "karbunga77: okänd flagga \"--colour\"\n" + kTryHelp, ""},
+        ArgumentCase{"HelpTakesNoValue", {"--help=yes"}, 2, "karbunga77: flaggan \"--help\" tar inget värde\n" + kTryHelp, ""},
+        ArgumentCase{"SeedWithoutValue", {"--seed"}, 2, "karbunga77: flaggan \"--seed\" kräver ett värde\n" + kTryHelp, ""},
+        ArgumentCase{"ShortSeedWithoutValue", {"-s"}, 2, "karbunga77: flaggan \"-s\" kräver ett värde\n" + kTryHelp, ""},
+        ArgumentCase{"SeedNotANumber", {"--seed=x"}, 2,
+                     "karbunga77: ogiltigt frö \"x\" (ska vara 0-4294967295)\n" + kTryHelp, ""},
+        ArgumentCase{"SeedNegative", {"--seed=-1"}, 2,
+                     "karbunga77: ogiltigt frö \"-1\" (ska vara 0-4294967295)\n" + kTryHelp, ""},
+        ArgumentCase{"SeedTooLarge", {"--seed=99999999999"}, 2,
+                     "karbunga77: ogiltigt frö \"99999999999\" (ska vara 0-4294967295)\n" + kTryHelp, ""},
+        ArgumentCase{"SeedOneAboveTheTop", {"-s", "4294967296"}, 2,
+                     "karbunga77: ogiltigt frö \"4294967296\" (ska vara 0-4294967295)\n" + kTryHelp, ""},
+        ArgumentCase{"SeedEmpty", {"--seed="}, 2, "karbunga77: ogiltigt frö \"\" (ska vara 0-4294967295)\n" + kTryHelp, ""},
+        ArgumentCase{"SeedWithBlank", {"--seed= 5"}, 2,
+                     "karbunga77: ogiltigt frö \" 5\" (ska vara 0-4294967295)\n" + kTryHelp, ""},
+        ArgumentCase{"BadSeedAfterAGoodOne", {"-s", "5", "bar"}, 2, "karbunga77: oväntat argument \"bar\"\n" + kTryHelp, ""},
+        ArgumentCase{"SeedAtTheTopPlays", {"--seed=4294967295"}, 0, "", "Karbunga 77 :: Meny\n"},
+        ArgumentCase{"SeedZeroPlays", {"-s0"}, 0, "", "Karbunga 77 :: Meny\n"},
+        ArgumentCase{"NoOptionsPlays", {}, 0, "", "Karbunga 77 :: Meny\n"}),
+    [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
+
+TEST(Arguments, HelpNamesEveryOptionAndTheManualPage) {
+    GameRun run = runGame({"--help"});
+    for (const char* word : {"--seed=N", "--help", "--version", "man karbunga77", "printf"}) {
+        EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+}
+
+// Informational and error runs on a terminal: nothing but their text is
+// written, and the terminal's mode is never changed.
+TEST(Arguments, NeverTouchTheTerminal) {
+    for (const char* arg : {"--help", "--version", "--seed=x", "foo"}) {
+        int master = -1, slave = -1;
+        winsize size{24, 80, 0, 0};
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+        termios before{};
+        tcgetattr(slave, &before);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(master);
+            for (int fd : {0, 1, 2}) dup2(slave, fd);
+            execGame({arg});
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        termios after{};
+        tcgetattr(slave, &after);
+        close(slave);
+        std::string shown;
+        char buffer[4096];
+        pollfd ready{master, POLLIN, 0};
+        while (poll(&ready, 1, 50) > 0) {
+            ssize_t got = read(master, buffer, sizeof buffer);
+            if (got <= 0) break;
+            shown.append(buffer, static_cast<std::size_t>(got));
+        }
+        close(master);
+        EXPECT_TRUE(WIFEXITED(status)) << arg;
+        EXPECT_FALSE(shown.empty()) << arg;
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos) << arg;
+        EXPECT_EQ(after.c_lflag, before.c_lflag) << arg;
+        EXPECT_EQ(after.c_iflag, before.c_iflag) << arg;
+    }
+}
+
+// A game for two, both with the code "abc", up to the first hand shown.
+const std::string kToFirstHand = "1\n2\nabcabcabcabcabc";
+
+TEST(Seed, SameSeedAndKeysGiveTheSameSession) {
+    const std::string keys = kToFirstHand + "1\n x4\n";
+    GameRun first = runGame({"--seed=20261216"}, keys);
+    GameRun second = runGame({"-s", "20261216"}, keys);
+    EXPECT_EQ(first.status, 0);
+    EXPECT_EQ(first.out, second.out);
+    EXPECT_NE(first.out.find("Du lade "), std::string::npos);
+}
+
+TEST(Seed, FirstHandIsTheDeckTheGeneratorGivesForTheSeed) {
+    for (std::uint32_t seed : {0u, 1u, 77u, 4294967295u}) {
+        GameRun run = runGame({"--seed=" + std::to_string(seed)}, kToFirstHand);
+        seedRandom(seed);
+        Pile deck;
+        buildDeck(deck);
+        std::string hand = "Dina kort\n----------\n";
+        for (int position = 1; position <= 4; ++position) {
+            hand += std::to_string(position) + ": " + cardFace(deck.top()) + "\n";
+            deck.pop();
+        }
+        EXPECT_NE(run.out.find(hand), std::string::npos) << "seed " << seed << "\n" << run.out;
+    }
+}
+
+}  // namespace
