@@ -2,29 +2,30 @@
 
 #include "cards/pile.h"
 #include "console/script.h"
-#include "game/players.h"
+#include "engine/engine.h"
+#include "engine/rules.h"
 #include "game/turn.h"
 #include "session.h"
 
 namespace {
 
 void buildDeckBench(benchmark::State& state) {
-    seedRandom(1);
+    Random random{1};
     Pile deck;
     for (auto _ : state) {
-        buildDeck(deck);
+        buildDeck(deck, random);
         benchmark::DoNotOptimize(deck.top());
     }
 }
 BENCHMARK(buildDeckBench);
 
 void mergeShuffleBench(benchmark::State& state) {
-    seedRandom(1);
+    Random random{1};
     Pile source;
     Pile destination;
     for (int card = 1; card <= 56; ++card) source.push(card);
     for (auto _ : state) {
-        mergeShuffle(source, destination);
+        mergeShuffle(source, destination, random);
         std::swap(source, destination);
         benchmark::DoNotOptimize(source.top());
     }
@@ -37,12 +38,15 @@ void turnScreenBench(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         resetAll(1);
-        players[0] = Player{{33, 48, 55, 29}, 2, false, {'a', 'b', 'c'}};
-        Pile deck;
-        deck.push(47);
+        Game game;
+        game.count = 2;
+        game.playersLeft = 2;
+        game.seats[0] = Seat{{33, 48, 55, 29}, 2, false};
+        game.seats[1] = Seat{{1, 2, 3, 4}, 3, false};
+        game.deck.push(47);
         scriptType("abc1\n ");
         state.ResumeTiming();
-        benchmark::DoNotOptimize(playTurn(0, 70, deck, 1, 0));
+        benchmark::DoNotOptimize(playTurn(game, {'a', 'b', 'c'}, sessionRandom()).card);
     }
 }
 BENCHMARK(turnScreenBench);
@@ -61,5 +65,46 @@ void wholeGameBench(benchmark::State& state) {
                                                             benchmark::Counter::kIsRate);
 }
 BENCHMARK(wholeGameBench)->Unit(benchmark::kMillisecond);
+
+// The first card that costs nothing, else the first card.
+int firstFreeCard(const Game& game) {
+    const Hand& hand = game.seats[game.current].hand;
+    for (int position = 0; position < kHandSize; ++position) {
+        const int value = cardValue(hand[position]);
+        if (value < 0) return position;
+        const int sum = game.tableSum + value;
+        if (!bustsTable(sum) && !costsChip(sum)) return position;
+    }
+    return 0;
+}
+
+// Whole four-seat games on the engine alone, one after another.
+void engineGamesBench(benchmark::State& state) {
+    Random random{2026};
+    Game game;
+    for (auto _ : state) {
+        startGame(game, 4, random);
+        while (!gameOver(game)) layCard(game, firstFreeCard(game), random);
+        benchmark::DoNotOptimize(winner(game));
+    }
+    state.counters["games_per_second"] = benchmark::Counter(static_cast<double>(state.iterations()),
+                                                            benchmark::Counter::kIsRate);
+}
+BENCHMARK(engineGamesBench);
+
+// What thinking ahead pays for every position it tries: a copy of a game
+// in the middle of play.
+void copyGameBench(benchmark::State& state) {
+    Random random{5};
+    Game game;
+    startGame(game, 8, random);
+    for (int card = 0; card < 20; ++card) layCard(game, firstFreeCard(game), random);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(game);
+        Game copy = game;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(copyGameBench);
 
 }  // namespace

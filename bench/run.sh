@@ -56,6 +56,8 @@ most = int(writes["most_writes_between_reads"])
 esc_max = float(escape["escape_latency_max_ms"])
 split = int(escape["arrow_keys_split"])
 game = bench["wholeGameBench"]
+engine_games = bench["engineGamesBench"]["games_per_second"]
+copy_ns = bench["copyGameBench"]["real_time"]
 
 lines = [
     "# Benchmark results",
@@ -69,6 +71,8 @@ lines = [
     f"| `mergeShuffle` of 56 cards | {bench['mergeShuffleBench']['real_time']:.0f} ns | (measured only) | |",
     f"| one turn screen into the output buffer | {bench['turnScreenBench']['real_time']:.0f} ns | (measured only) | |",
     f"| whole 8-player game, in-process | {game['games_per_second']:.0f} games/s | (measured only) | |",
+    f"| whole 4-seat game on the engine alone, one thread | {engine_games:.0f} games/s | at least 100000 games/s | {met(engine_games >= 100000)} |",
+    f"| copy of a game in play | {copy_ns:.1f} ns, a plain byte copy (trivially copyable, nothing on the heap) | under 100 ns | {met(copy_ns < 100)} |",
     f"| writes to standard output / reads of standard input | {writes['stdout_writes']} / {writes['stdin_reads']} | | |",
     f"| most writes between two reads | {most} | 1 (one write per prompt) | {met(most <= 1)} |",
     f"| start-up to exit, input \"4\" (median) | {game_ms:.2f} ms, bare C {floor_ms:.2f} ms: {startup_ratio:.2f} x | at most 1.5 x | {met(startup_ratio <= 1.5)} |",

@@ -10,13 +10,12 @@
 #include "console/console.h"
 #include "console/script.h"
 #include "game/game.h"
-#include "game/players.h"
 #include "invariants.h"
 #include "menu/menu.h"
 
 namespace {
 
-void abortOnBreach(const GameState& game) {
+void abortOnBreach(const Game& game, const LayReport&) {
     std::string breach = invariantBreach(game);
     if (breach.empty()) return;
     std::fprintf(stderr, "invariant broken: %s\n", breach.c_str());
@@ -32,11 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scriptReset(terminal, true);
     scriptType(std::string_view(reinterpret_cast<const char*>(data + 5), size - 5));
     resetConsole();
-    players = {};
-    seedRandom(seed);
+    Random random{seed};
     onCardLaid = abortOnBreach;
     try {
-        runMenu();
+        runMenu(random);
     } catch (const EndOfInput&) {
         // Every run ends here or at the menu's quit.
     }

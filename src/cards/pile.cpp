@@ -1,14 +1,9 @@
 #include "pile.h"
 
-#include <array>
 #include <stdexcept>
 #include <utility>
 
-#include "cards.h"
-
 namespace {
-
-std::uint32_t randomState = 1;
 
 using CardArray = std::array<int, kCardCount>;
 
@@ -24,21 +19,24 @@ void gather(Pile& pile, CardArray& items, int& count) {
 
 }  // namespace
 
-void seedRandom(std::uint32_t seed) { randomState = seed; }
-
-int nextRandom() {
-    randomState = randomState * 214013u + 2531011u;
-    return static_cast<int>((randomState >> 16) & 0x7fff);
+int nextRandom(Random& random) {
+    random.state = random.state * 214013u + 2531011u;
+    return static_cast<int>((random.state >> 16) & 0x7fff);
 }
 
-int randomInt(int low, int high) {
+int randomInt(Random& random, int low, int high) {
     // 64 bits keep wide ranges defined; for the game's ranges this is the
     // plain r * n / 32768.
-    long long scaled = static_cast<long long>(nextRandom()) * (high - low + 1);
+    long long scaled = static_cast<long long>(nextRandom(random)) * (high - low + 1);
     return static_cast<int>(static_cast<double>(scaled) / 32768.0) + low;
 }
 
-void mergeShuffle(Pile& source, Pile& destination) {
+void Pile::push(int card) {
+    if (count == kCardCount) throw std::length_error("more cards than the game has");
+    cards[count++] = static_cast<std::int8_t>(card);
+}
+
+void mergeShuffle(Pile& source, Pile& destination, Random& random) {
     CardArray items{};
     int count = 0;
     gather(destination, items, count);
@@ -47,17 +45,17 @@ void mergeShuffle(Pile& source, Pile& destination) {
     // than two cards there is no other one, and the loop could never end.
     if (count >= 2) {
         for (int j = 0; j < count; ++j) {
-            int k = randomInt(0, count - 1);
-            while (k == j) k = randomInt(0, count - 1);
+            int k = randomInt(random, 0, count - 1);
+            while (k == j) k = randomInt(random, 0, count - 1);
             std::swap(items[j], items[k]);
         }
     }
     for (int j = 0; j < count; ++j) destination.push(items[j]);
 }
 
-void buildDeck(Pile& deck) {
-    while (!deck.empty()) deck.pop();
+void buildDeck(Pile& deck, Random& random) {
+    deck = Pile{};
     Pile fresh;
     for (int card = 1; card <= kCardCount; ++card) fresh.push(card);
-    mergeShuffle(fresh, deck);
+    mergeShuffle(fresh, deck, random);
 }

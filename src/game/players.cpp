@@ -2,8 +2,6 @@
 
 #include "../console/text.h"
 
-std::array<Player, kMaxPlayers> players{};
-
 namespace {
 
 void explainCodes() {
@@ -18,44 +16,32 @@ void explainCodes() {
           "Du kan inte heller använda backsteg för att ta bort tecken du skrivit.\n\n");
 }
 
-void chooseCode(int seat) {
+void chooseCode(int seat, Code& code) {
     for (;;) {
         print("Spelare ", seat + 1, ", mata in en valfri spelkod: ");
-        readCode(players[seat].code);
+        readCode(code);
         print("\nEn gång till (för kontroll): ");
         Code again;
         readCode(again);
         print("\n\n");
-        if (codeMatches(seat, again)) return;
+        if (codeMatches(code, again)) return;
         print("Du angav två olika spelkoder! Försök igen.\n\n");
-    }
-}
-
-void deal(Player& player, Pile& deck) {
-    for (int& card : player.hand) {
-        card = deck.top();
-        deck.pop();
     }
 }
 
 }  // namespace
 
-bool codeMatches(int seat, const Code& typed) {
-    const Code& code = players[seat].code;
+bool codeMatches(const Code& stored, const Code& typed) {
     for (int i = 0; i < kCodeLength; ++i) {
-        if (code[i] != typed[i]) return false;
+        if (stored[i] != typed[i]) return false;
     }
     return true;
 }
 
-void setupPlayers(int count, Pile& deck) {
+void setupCodes(int count, Codes& codes) {
     explainCodes();
     for (int seat = 0; seat < count; ++seat) {
         print(kSeparator, "\n\n");
-        chooseCode(seat);
-        Player& player = players[seat];
-        player.chips = kStartChips;
-        player.out = false;
-        deal(player, deck);
+        chooseCode(seat, codes[seat]);
     }
 }

@@ -1,29 +1,16 @@
-// The seats at the table, their secret codes and the deal.
+// The secret codes of the seats at the table and the screen where they are
+// chosen. The cards and chips are the engine's; the codes only guard the
+// screen.
 #pragma once
 
 #include <array>
 
-#include "../cards/pile.h"
 #include "../console/console.h"
+#include "../engine/engine.h"
 
-constexpr int kMaxPlayers = 8;
-constexpr int kMinPlayers = 2;
-constexpr int kHandSize = 4;
-constexpr int kStartChips = 3;
+using Codes = std::array<Code, kMaxPlayers>;
 
-struct Player {
-    std::array<int, kHandSize> hand;
-    int chips;
-    bool out;
-    Code code;
-};
+bool codeMatches(const Code& stored, const Code& typed);
 
-// One record per possible seat, for the whole run; each game overwrites the
-// seats it uses.
-extern std::array<Player, kMaxPlayers> players;
-
-bool codeMatches(int seat, const Code& typed);
-
-// The code screen: every seat chooses and confirms a code, then gets its
-// chips and four cards from the top of deck.
-void setupPlayers(int count, Pile& deck);
+// The code screen: every one of count seats chooses and confirms a code.
+void setupCodes(int count, Codes& codes);

@@ -1,10 +1,7 @@
 #include "turn.h"
 
-#include "../cards/cards.h"
-#include "../console/console.h"
 #include "../console/text.h"
 #include "players.h"
-#include "rules.h"
 
 namespace {
 
@@ -15,29 +12,29 @@ void showHeading(int seat) {
 
 // Wrong codes are asked for again for as long as it takes: there is no way
 // to look a forgotten code up, and none to see the hand without it.
-void checkCode(int seat) {
+void checkCode(int seat, const Code& code) {
     showHeading(seat);
     print("Mata in din spelkod (vad du skriver syns INTE): ");
     Code typed;
     readCode(typed);
-    while (!codeMatches(seat, typed)) {
+    while (!codeMatches(code, typed)) {
         print("\nFel Kod! Försök igen: ");
         readCode(typed);
     }
 }
 
-void showHand(int seat, int tableSum, int cardsToPlay, int cardsPlayed) {
-    const Player& player = players[seat];
-    showHeading(seat);
-    print("Du ska lägga ", cardsToPlay, " kort");
-    if (cardsPlayed > 0) print(" till");
+void showHand(const Game& game) {
+    const Seat& seat = game.seats[game.current];
+    showHeading(game.current);
+    print("Du ska lägga ", game.cardsToPlay, " kort");
+    if (game.cardsPlayed > 0) print(" till");
     print(".\n\n",
-          "Bordssumma: ", tableSum, "\n",
-          "Antal spelmarker: ", player.chips, "\n\n",
+          "Bordssumma: ", game.tableSum, "\n",
+          "Antal spelmarker: ", seat.chips, "\n\n",
           "Dina kort\n----------\n");
     for (int position = 1; position <= kHandSize; ++position) {
         print(position, ": ");
-        printCard(player.hand[position - 1]);
+        printCard(seat.hand[position - 1]);
         print("\n");
     }
     print("\nLägg kort nummer: ");
@@ -54,47 +51,46 @@ void showNewCard(int card) {
     printCard(card);
 }
 
-// Tells what the number card will do, by the same rules the game loop then
-// applies.
-void describeSum(int sum, int chips, int newCard) {
-    print("summan blir nu ", sum);
-    const bool penalty = bustsTable(sum) || costsChip(sum);
-    if (chips <= 0) {
-        if (penalty) print(".\nDu har utnyttjat din sista chans");
-        return;
+void describe(const LayReport& report) {
+    switch (report.effect) {
+        case Effect::Reverse:
+            print("spelordningen vänds");
+            return;
+        case Effect::Double:
+            print("nästa person måste lägga dubbelt antal kort");
+            return;
+        case Effect::AllChips:
+            print("summan blir nu ", report.sum,
+                  ".\nDu förlorar alla dina spelmarker och nollställer bordssumman.\nDet är din tur igen");
+            break;
+        case Effect::ChipLost:
+            print("summan blir nu ", report.sum, ".\nDu förlorar en spelmarker");
+            break;
+        case Effect::Out:
+            print("summan blir nu ", report.sum, ".\nDu har utnyttjat din sista chans");
+            return;
+        case Effect::Sum:
+            print("summan blir nu ", report.sum);
+            // Without chips the new card waits for the next turn's screen.
+            if (report.chips <= 0) return;
+            break;
     }
-    if (bustsTable(sum)) {
-        print(".\nDu förlorar alla dina spelmarker och nollställer bordssumman.\nDet är din tur igen");
-    } else if (costsChip(sum)) {
-        print(".\nDu förlorar en spelmarker");
-    }
-    showNewCard(newCard);
+    showNewCard(report.newCard);
 }
 
 }  // namespace
 
 void printCard(int card) { print(cardFace(card)); }
 
-int playTurn(int seat, int tableSum, Pile& deck, int cardsToPlay, int cardsPlayed) {
-    if (cardsPlayed == 0) checkCode(seat);
-    showHand(seat, tableSum, cardsToPlay, cardsPlayed);
-    int& position = players[seat].hand[chooseCard() - 1];
-    const int laid = position;
-    position = deck.top();
-    deck.pop();
-
+LayReport playTurn(Game& game, const Code& code, Random& random) {
+    if (game.cardsPlayed == 0) checkCode(game.current, code);
+    showHand(game);
+    const LayReport report = layCard(game, chooseCard() - 1, random);
     print("\nDu lade ");
-    printCard(laid);
+    printCard(report.card);
     print(" på bordet, ");
-    const int value = cardValue(laid);
-    if (value == kReverseCard) {
-        print("spelordningen vänds");
-    } else if (value == kDoubleCard) {
-        print("nästa person måste lägga dubbelt antal kort");
-    } else {
-        describeSum(tableSum + value, players[seat].chips, position);
-    }
+    describe(report);
     print(".\n\n", kPressAnyKey);
     waitForKey();
-    return laid;
+    return report;
 }

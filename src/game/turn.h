@@ -1,12 +1,13 @@
-// One card laid by one player, shown on that player's own screen.
+// One card laid by a person at the keyboard, shown on that player's own
+// screen.
 #pragma once
 
-#include "../cards/pile.h"
+#include "../console/console.h"
+#include "../engine/engine.h"
 
-// Asks for the seat's code on the first card of a turn, shows the hand,
-// takes the chosen card, replaces it from the top of deck and tells what it
-// does. Returns the card laid; the sum, chips and seats are the caller's.
-int playTurn(int seat, int tableSum, Pile& deck, int cardsToPlay, int cardsPlayed);
+// Asks for the current seat's code on the first card of a turn, shows the
+// hand, lays the chosen card and tells what the engine says it did.
+LayReport playTurn(Game& game, const Code& code, Random& random);
 
 // Writes the card's face.
 void printCard(int card);

@@ -14,10 +14,10 @@ int main(int argc, char* argv[]) {
         return line.status;
     }
     const Options& options = line.options;
-    seedRandom(options.seeded ? options.seed : static_cast<std::uint32_t>(std::time(nullptr)));
+    Random random{options.seeded ? options.seed : static_cast<std::uint32_t>(std::time(nullptr))};
     openConsole();
     try {
-        runMenu();
+        runMenu(random);
     } catch (const EndOfInput&) {
         // Input has ended: there is nobody left to play.
     }

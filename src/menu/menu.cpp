@@ -3,7 +3,6 @@
 #include "../console/console.h"
 #include "../console/text.h"
 #include "../game/game.h"
-#include "../game/players.h"
 
 namespace {
 
@@ -16,7 +15,7 @@ int readPlayerCount() {
 
 }  // namespace
 
-void runMenu() {
+void runMenu(Random& random) {
     bool running = true;
     while (running) {
         clearScreen();
@@ -25,7 +24,7 @@ void runMenu() {
         const int choice = readNumber();
         print("\n");
         switch (choice) {
-            case 1: playGame(readPlayerCount()); break;
+            case 1: playGame(readPlayerCount(), random); break;
             case 2: showRules(); break;
             case 3: showAbout(); break;
             case 4: running = false; break;

@@ -43,18 +43,19 @@ std::vector<int> sorted(std::vector<int> cards) {
 }
 
 TEST(Generator, KnownSequenceForSeedOne) {
-    seedRandom(1);
+    Random random{1};
     std::vector<int> first;
-    for (int i = 0; i < 5; ++i) first.push_back(nextRandom());
+    for (int i = 0; i < 5; ++i) first.push_back(nextRandom(random));
     EXPECT_EQ(first, (std::vector<int>{41, 18467, 6334, 26500, 19169}));
 }
 
-TEST(Generator, SeedSetsTheWholeState) {
-    seedRandom(12345);
-    int a = nextRandom();
-    nextRandom();
-    seedRandom(12345);
-    EXPECT_EQ(nextRandom(), a);
+TEST(Generator, SeedSetsTheWholeStateAndACopyGoesItsOwnWay) {
+    Random random{12345};
+    Random copy = random;
+    int a = nextRandom(random);
+    nextRandom(random);
+    EXPECT_EQ(nextRandom(copy), a);
+    EXPECT_NE(copy.state, random.state);
 }
 
 struct RangeCase {
@@ -67,8 +68,8 @@ struct RangeCase {
 class RandomInt : public testing::TestWithParam<RangeCase> {};
 
 TEST_P(RandomInt, ScalesOneResult) {
-    seedRandom(seedGiving(GetParam().r));
-    EXPECT_EQ(randomInt(GetParam().low, GetParam().high), GetParam().expected) << "r = " << GetParam().r;
+    Random random{seedGiving(GetParam().r)};
+    EXPECT_EQ(randomInt(random, GetParam().low, GetParam().high), GetParam().expected) << "r = " << GetParam().r;
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, RandomInt,
@@ -82,12 +83,12 @@ INSTANTIATE_TEST_SUITE_P(Edges, RandomInt,
 
 TEST(MergeShuffle, KeepsEveryCardOnceAndEmptiesTheSource) {
     for (std::uint32_t seed = 0; seed < 50; ++seed) {
-        seedRandom(seed);
+        Random random{seed};
         Pile source;
         Pile destination;
         for (int card = 1; card <= 20; ++card) source.push(card);
         for (int card = 21; card <= 56; ++card) destination.push(card);
-        mergeShuffle(source, destination);
+        mergeShuffle(source, destination, random);
         EXPECT_TRUE(source.empty());
         std::vector<int> all(56);
         for (int i = 0; i < 56; ++i) all[i] = i + 1;
@@ -97,34 +98,44 @@ TEST(MergeShuffle, KeepsEveryCardOnceAndEmptiesTheSource) {
 
 TEST(MergeShuffle, TwoCardsEndInTheirGatheredOrder) {
     for (std::uint32_t seed = 0; seed < 20; ++seed) {
-        seedRandom(seed);
+        Random random{seed};
         Pile source;
         Pile destination;
         source.push(7);
         destination.push(9);
-        mergeShuffle(source, destination);
+        mergeShuffle(source, destination, random);
         // Gathered as 9, 7; pushed back in that order, so 7 ends on top.
         EXPECT_EQ(drain(destination), (std::vector<int>{7, 9}));
     }
 }
 
 TEST(MergeShuffle, FewerThanTwoCardsReturnAtOnce) {
-    seedRandom(1);
+    Random random{1};
     Pile source;
     Pile destination;
-    mergeShuffle(source, destination);
+    mergeShuffle(source, destination, random);
     EXPECT_TRUE(destination.empty());
     source.push(4);
-    mergeShuffle(source, destination);
+    mergeShuffle(source, destination, random);
     EXPECT_TRUE(source.empty());
     EXPECT_EQ(drain(destination), std::vector<int>{4});
 }
 
-TEST(MergeShuffle, RefusesMoreCardsThanTheGameHas) {
+TEST(Pile, RefusesMoreCardsThanTheGameHas) {
+    Pile pile;
+    for (int i = 0; i < 56; ++i) pile.push(1 + i);
+    EXPECT_THROW(pile.push(1), std::length_error);
+    EXPECT_EQ(pile.size(), 56u);
+    EXPECT_EQ(pile.top(), 56);
+}
+
+TEST(MergeShuffle, RefusesTwoPilesWithMoreCardsThanTheGameHas) {
+    Random random{1};
     Pile source;
     Pile destination;
-    for (int i = 0; i < 57; ++i) source.push(1 + i % 56);
-    EXPECT_THROW(mergeShuffle(source, destination), std::length_error);
+    for (int i = 0; i < 30; ++i) source.push(1 + i);
+    for (int i = 0; i < 30; ++i) destination.push(27 + i);
+    EXPECT_THROW(mergeShuffle(source, destination, random), std::length_error);
 }
 
 // The deck a seed gives, by the steps of the shuffle written out again with
@@ -149,18 +160,18 @@ std::vector<int> deckByHand(std::uint32_t seed) {
 
 TEST(BuildDeck, GivesTheOrderTheSeedImplies) {
     for (std::uint32_t seed : {0u, 1u, 2u, 77u, 1765000000u, 4294967295u}) {
-        seedRandom(seed);
+        Random random{seed};
         Pile deck;
-        buildDeck(deck);
+        buildDeck(deck, random);
         EXPECT_EQ(drain(deck), deckByHand(seed)) << "seed " << seed;
     }
 }
 
 TEST(BuildDeck, DiscardsWhatThePileHeld) {
-    seedRandom(3);
+    Random random{3};
     Pile deck;
     for (int i = 0; i < 10; ++i) deck.push(5);
-    buildDeck(deck);
+    buildDeck(deck, random);
     std::vector<int> all(56);
     for (int i = 0; i < 56; ++i) all[i] = i + 1;
     EXPECT_EQ(sorted(drain(deck)), all);

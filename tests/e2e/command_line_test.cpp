@@ -192,9 +192,9 @@ TEST(Seed, SameSeedAndKeysGiveTheSameSession) {
 TEST(Seed, FirstHandIsTheDeckTheGeneratorGivesForTheSeed) {
     for (std::uint32_t seed : {0u, 1u, 77u, 4294967295u}) {
         GameRun run = runGame({"--seed=" + std::to_string(seed)}, kToFirstHand);
-        seedRandom(seed);
+        Random random{seed};
         Pile deck;
-        buildDeck(deck);
+        buildDeck(deck, random);
         std::string hand = "Dina kort\n----------\n";
         for (int position = 1; position <= 4; ++position) {
             hand += std::to_string(position) + ": " + cardFace(deck.top()) + "\n";

@@ -9,8 +9,7 @@
 
 #include "cards/cards.h"
 #include "console/script.h"
-#include "game/players.h"
-#include "game/rules.h"
+#include "engine/rules.h"
 #include "invariants.h"
 #include "session.h"
 
@@ -31,7 +30,7 @@ struct Snapshot {
 };
 std::vector<Snapshot> snapshots;
 
-void record(const GameState& game) {
+void record(const Game& game, const LayReport&) {
     snapshots.push_back({game.current, game.tableSum, game.cardsToPlay, game.direction, game.playersLeft,
                          game.deck.size(), invariantBreach(game)});
 }
@@ -41,7 +40,8 @@ void record(const GameState& game) {
 // replacements drawn are harmless.
 class ArrangedGame : public testing::Test {
 protected:
-    GameState game;
+    Game game;
+    Codes codes{};
 
     void SetUp() override {
         resetAll();
@@ -51,24 +51,26 @@ protected:
     void TearDown() override { onCardLaid = nullptr; }
 
     void seat(int index, std::array<int, 4> hand, int chips) {
-        players[index] = Player{hand, chips, false, {'k', static_cast<unsigned char>('1' + index), 'x'}};
+        game.seats[index] = Seat{hand, chips, false};
+        codes[index] = {'k', static_cast<unsigned char>('1' + index), 'x'};
         inHands.insert(hand.begin(), hand.end());
     }
     void leaveSeat(int index) {
-        players[index] = Player{{0, 0, 0, 0}, 0, true, {'o', 'u', 't'}};
+        game.seats[index] = Seat{{0, 0, 0, 0}, 0, true};
+        codes[index] = {'o', 'u', 't'};
     }
     void start(int count, int tableSum = 0) {
         game.count = count;
         game.tableSum = tableSum;
         game.playersLeft = 0;
-        for (int index = 0; index < count; ++index) game.playersLeft += !players[index].out;
+        for (int index = 0; index < count; ++index) game.playersLeft += !game.seats[index].out;
         for (int card = kCardCount; card >= 1; --card) {
             if (!inHands.count(card)) game.deck.push(card);
         }
     }
     // Plays until the scripted keys run out; true when the game ended.
     bool play() {
-        return runUntilInputEnds([&] { playTurns(game); });
+        return runUntilInputEnds([&] { playTurns(game, codes, sessionRandom()); });
     }
     std::vector<std::string> screens() const { return screensOf(scriptOutput()); }
 
@@ -173,7 +175,7 @@ TEST_F(ArrangedGame, BustWithChipsOwesExactlyOneMoreCard) {
     EXPECT_EQ(snapshots[1].tableSum, 0);
     EXPECT_EQ(snapshots[1].cardsToPlay, 1);
     EXPECT_EQ(snapshots[1].deckSize, 56u - 8u);  // both laid cards back in the draw pile
-    EXPECT_EQ(players[0].chips, 0);
+    EXPECT_EQ(game.seats[0].chips, 0);
     auto all = screens();
     EXPECT_NE(all[3].find("Du ska lägga 1 kort till.\n\nBordssumma: 0\nAntal spelmarker: 0\n"), std::string::npos);
     EXPECT_EQ(all.back().rfind("Karbunga 77 :: Spelare 2\n", 0), 0u);
@@ -201,7 +203,7 @@ TEST_F(ArrangedGame, ElevenWithoutChipsLeavesAndTheSumStays) {
     ASSERT_EQ(snapshots.size(), 1u);
     EXPECT_EQ(snapshots[0].playersLeft, 2);
     EXPECT_EQ(snapshots[0].tableSum, 33);
-    EXPECT_TRUE(players[0].out);
+    EXPECT_TRUE(game.seats[0].out);
     auto all = screens();
     const std::string& turn = all[1];
     EXPECT_NE(turn.find("summan blir nu 33.\nDu har utnyttjat din sista chans.\n\n" + kPause + "\n\n" + kSeparator +
@@ -247,7 +249,7 @@ TEST_F(ArrangedGame, LeavingPlayersDoublesStillApply) {
     game.cardsToPlay = 2;
     scriptType(firstCard(0, 1) + nextCard(2) + " " + botCode(1));
     EXPECT_FALSE(play());
-    EXPECT_TRUE(players[0].out);
+    EXPECT_TRUE(game.seats[0].out);
     EXPECT_NE(screens().back().find("Du ska lägga 2 kort.\n"), std::string::npos);
 }
 

@@ -19,19 +19,19 @@ const std::string kCodeScreen =
     "Du kan inte heller använda backsteg för att ta bort tecken du skrivit.\n\n";
 const std::string kSeparatorBlock = "------- ------ ----- ---- --- -- -\n\n";
 
-Pile orderedDeck() {
-    Pile deck;
-    for (int card = 1; card <= 56; ++card) deck.push(card);
-    return deck;
-}
+Codes codes;
 
-std::string codeOf(int seat) { return std::string(players[seat].code.begin(), players[seat].code.end()); }
+std::string codeOf(int seat) { return std::string(codes[seat].begin(), codes[seat].end()); }
+
+bool setUp(int count) {
+    codes = {};
+    return runUntilInputEnds([&] { setupCodes(count, codes); });
+}
 
 TEST(SetupPlayers, MismatchIsAskedAgainWithoutANewSeparator) {
     resetAll();
     scriptType("abcabd" "abcabc" "xyzxyz");
-    Pile deck = orderedDeck();
-    ASSERT_TRUE(runUntilInputEnds([&] { setupPlayers(2, deck); }));
+    ASSERT_TRUE(setUp(2));
     EXPECT_EQ(scriptOutput(),
               std::string(kScriptClear) + kCodeScreen + kSeparatorBlock +
                   "Spelare 1, mata in en valfri spelkod: ***\nEn gång till (för kontroll): ***\n\n"
@@ -43,29 +43,12 @@ TEST(SetupPlayers, MismatchIsAskedAgainWithoutANewSeparator) {
     EXPECT_EQ(codeOf(1), "xyz");
 }
 
-TEST(SetupPlayers, DealsFromTheTopSeatBySeat) {
-    resetAll();
-    players[1].out = true;
-    players[1].chips = 0;
-    scriptType("aaaaaabbbbbb");
-    Pile deck = orderedDeck();
-    ASSERT_TRUE(runUntilInputEnds([&] { setupPlayers(2, deck); }));
-    EXPECT_EQ(players[0].hand, (std::array<int, 4>{56, 55, 54, 53}));
-    EXPECT_EQ(players[1].hand, (std::array<int, 4>{52, 51, 50, 49}));
-    EXPECT_EQ(deck.size(), 48u);
-    for (int seat : {0, 1}) {
-        EXPECT_EQ(players[seat].chips, 3);
-        EXPECT_FALSE(players[seat].out);
-    }
-}
-
-TEST(SetupPlayers, EightPlayersLeaveTwentyFourCards) {
+TEST(SetupPlayers, EightPlayersEachChooseACode) {
     resetAll();
     for (int seat = 0; seat < 8; ++seat) scriptType(botCode(seat) + botCode(seat));
-    Pile deck = orderedDeck();
-    ASSERT_TRUE(runUntilInputEnds([&] { setupPlayers(8, deck); }));
-    EXPECT_EQ(deck.size(), 24u);
-    EXPECT_EQ(players[7].hand[3], 25);
+    ASSERT_TRUE(setUp(8));
+    for (int seat = 0; seat < 8; ++seat) EXPECT_EQ(codeOf(seat), botCode(seat));
+    EXPECT_EQ(scriptUnread(), 0u);
 }
 
 TEST(SetupPlayers, SpecialKeysMakeACodeAndArrowsFillNothing) {
@@ -76,8 +59,7 @@ TEST(SetupPlayers, SpecialKeysMakeACodeAndArrowsFillNothing) {
     scriptType("\r\x7f\x1b");
     scriptPause();
     scriptType("p\x1b[Bqrpqr");
-    Pile deck = orderedDeck();
-    ASSERT_TRUE(runUntilInputEnds([&] { setupPlayers(2, deck); }));
+    ASSERT_TRUE(setUp(2));
     EXPECT_EQ(codeOf(0), "\r\x7f\x1b");
     EXPECT_EQ(codeOf(1), "pqr");
     EXPECT_EQ(scriptOutput().find("Du angav"), std::string::npos);
@@ -86,8 +68,7 @@ TEST(SetupPlayers, SpecialKeysMakeACodeAndArrowsFillNothing) {
 TEST(SetupPlayers, SameCodeForTwoSeatsIsFine) {
     resetAll();
     scriptType("abcabcabcabc");
-    Pile deck = orderedDeck();
-    ASSERT_TRUE(runUntilInputEnds([&] { setupPlayers(2, deck); }));
+    ASSERT_TRUE(setUp(2));
     EXPECT_EQ(codeOf(0), codeOf(1));
 }
 
@@ -106,8 +87,7 @@ TEST_P(CodeMatches, ComparesExactBytes) {
         stored[i] = static_cast<unsigned char>(GetParam().stored[i]);
         typed[i] = static_cast<unsigned char>(GetParam().typed[i]);
     }
-    players[5].code = stored;
-    EXPECT_EQ(codeMatches(5, typed), GetParam().matches);
+    EXPECT_EQ(codeMatches(stored, typed), GetParam().matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, CodeMatches,

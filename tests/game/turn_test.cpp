@@ -5,29 +5,33 @@
 #include <string>
 
 #include "console/script.h"
-#include "game/players.h"
 #include "session.h"
 
 namespace {
 
 const std::string kPause = "Tryck på valfri tangent för att fortsätta...";
 
-// Seat 1 (index 0) with code "abc", the given hand and chips; the draw
-// pile's top card is a 76.
+// Seat 1 (index 0) of two, with code "abc", the given hand and chips; the
+// draw pile's top card is a 76.
 struct TurnFixture {
-    Pile deck;
+    Game game;
+    Pile& deck = game.deck;
     TurnFixture(std::array<int, 4> hand, int chips) {
         resetAll();
-        players[0].hand = hand;
-        players[0].chips = chips;
-        players[0].code = {'a', 'b', 'c'};
+        game.count = 2;
+        game.playersLeft = 2;
+        game.seats[0] = Seat{hand, chips, false};
+        game.seats[1] = Seat{{6, 7, 8, 9}, 3, false};
         deck.push(5);
         deck.push(47);
     }
     int play(int tableSum, int cardsToPlay, int cardsPlayed) {
-        int laid = 0;
-        EXPECT_TRUE(runUntilInputEnds([&] { laid = playTurn(0, tableSum, deck, cardsToPlay, cardsPlayed); }));
-        return laid;
+        game.tableSum = tableSum;
+        game.cardsToPlay = cardsToPlay;
+        game.cardsPlayed = cardsPlayed;
+        LayReport report;
+        EXPECT_TRUE(runUntilInputEnds([&] { report = playTurn(game, {'a', 'b', 'c'}, sessionRandom()); }));
+        return report.card;
     }
 };
 
@@ -50,11 +54,12 @@ TEST(PlayTurn, WholeScreensOfAFirstCard) {
               "Du förlorar alla dina spelmarker och nollställer bordssumman.\n"
               "Det är din tur igen.\nDitt nya kort blev 76.\n\n" +
                   kPause);
-    EXPECT_EQ(turn.deck.size(), 1u);
-    EXPECT_EQ(turn.deck.top(), 5);
-    EXPECT_EQ(players[0].hand[0], 47);
-    // The turn only predicts: chips are the game loop's to change.
-    EXPECT_EQ(players[0].chips, 2);
+    EXPECT_EQ(turn.game.seats[0].hand[0], 47);
+    // The screen told what the engine did: the bust put the laid card and
+    // what was left of the draw pile together.
+    EXPECT_EQ(turn.game.seats[0].chips, 0);
+    EXPECT_EQ(turn.game.tableSum, 0);
+    EXPECT_EQ(turn.deck.size(), 2u);
     EXPECT_EQ(scriptUnread(), 0u);
 }
 
@@ -130,7 +135,7 @@ TEST(PlayTurn, CardNumbersOutsideTheHandAreIgnoredSilently) {
     ASSERT_NE(prompt, std::string::npos);
     EXPECT_EQ(output.find("Lägg kort nummer: ", prompt + 1), std::string::npos);
     EXPECT_NE(output.find("Lägg kort nummer: \nDu lade 4 på bordet"), std::string::npos);
-    EXPECT_EQ(players[0].hand[2], 47);
+    EXPECT_EQ(turn.game.seats[0].hand[2], 47);
 }
 
 TEST(PlayTurn, PauseTakesAnArrowWhole) {

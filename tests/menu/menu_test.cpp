@@ -5,7 +5,6 @@
 #include <string>
 
 #include "console/script.h"
-#include "game/players.h"
 #include "session.h"
 
 namespace {

@@ -3,8 +3,7 @@
 #include <array>
 
 #include "cards/cards.h"
-#include "game/players.h"
-#include "game/rules.h"
+#include "engine/rules.h"
 
 namespace {
 
@@ -27,11 +26,11 @@ struct CardCount {
 
 }  // namespace
 
-std::string invariantBreach(const GameState& game) {
+std::string invariantBreach(const Game& game) {
     CardCount cards;
     int seatsIn = 0;
     for (int seat = 0; seat < game.count; ++seat) {
-        const Player& player = players[seat];
+        const Seat& player = game.seats[seat];
         if (player.chips < 0) return "seat " + std::to_string(seat + 1) + " has fewer than 0 chips";
         if (player.out) continue;
         ++seatsIn;
@@ -39,7 +38,6 @@ std::string invariantBreach(const GameState& game) {
     }
     cards.addPile(game.deck);
     cards.addPile(game.table);
-    cards.addPile(game.returned);
     if (cards.outOfRange) return "a card number outside 1-56";
     for (int card = 1; card <= kCardCount; ++card) {
         const int seen = cards.seen[card];
@@ -47,6 +45,7 @@ std::string invariantBreach(const GameState& game) {
     }
     if (seatsIn != game.playersLeft) return "players left does not match the seats still in";
     if (bustsTable(game.tableSum)) return "table sum above 76 after a card took effect";
-    if (game.cardsToPlay < 0) return "a negative number of cards owed";
+    if (game.cardsToPlay < 1) return "no card owed by the seat to play";
+    if (!gameOver(game) && game.seats[game.current].out) return "the seat to play is out";
     return "";
 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/game.h"
+#include "engine/engine.h"
 
 // Empty when all is well; otherwise what is broken.
-std::string invariantBreach(const GameState& game);
+std::string invariantBreach(const Game& game);

@@ -5,21 +5,25 @@
 #include "cards/cards.h"
 #include "cards/pile.h"
 #include "console/script.h"
-#include "game/players.h"
-#include "game/rules.h"
+#include "engine/engine.h"
+#include "engine/rules.h"
 #include "menu/menu.h"
+
+Random& sessionRandom() {
+    static Random random;
+    return random;
+}
 
 void resetAll(std::uint32_t seed, bool inputIsTerminal) {
     scriptReset(inputIsTerminal, true);
     resetConsole();
-    seedRandom(seed);
-    players = {};
+    sessionRandom() = Random{seed};
 }
 
 std::string runProgram(std::string_view input, std::uint32_t seed, bool inputIsTerminal) {
     resetAll(seed, inputIsTerminal);
     scriptType(input);
-    runUntilInputEnds(runMenu);
+    runUntilInputEnds([] { runMenu(sessionRandom()); });
     return scriptOutput();
 }
 
@@ -49,10 +53,14 @@ int lastSeat(const std::string& output) {
     return output[at + 8] - '1';
 }
 
-// The sum a card would make, or a value that costs nothing for special cards.
-int sumAfter(int seat, int position, int tableSum) {
-    int value = cardValue(players[seat].hand[position]);
-    return value < 0 ? 1 : tableSum + value;
+// The sum the card at a position of the hand on screen would make, or a
+// value that costs nothing for special cards.
+int sumAfter(const std::string& output, int position, int tableSum) {
+    std::size_t at = output.rfind("Dina kort\n----------\n");
+    at = output.find(std::to_string(position + 1) + ": ", at);
+    const std::string face = output.substr(at + 3, output.find('\n', at) - at - 3);
+    if (face == "2x" || face == "↔") return 1;
+    return tableSum + std::stoi(face);
 }
 
 int tableSumShown(const std::string& output) {
@@ -61,13 +69,12 @@ int tableSumShown(const std::string& output) {
 }
 
 int chooseCard(const std::string& output) {
-    int seat = lastSeat(output);
     int tableSum = tableSumShown(output);
     int position = static_cast<int>(botRandom() % kHandSize);
     if (plan.strategy == Strategy::Random) return position + 1;
     for (int tries = 0; tries < kHandSize; ++tries) {
         int candidate = (position + tries) % kHandSize;
-        int sum = sumAfter(seat, candidate, tableSum);
+        int sum = sumAfter(output, candidate, tableSum);
         bool costs = bustsTable(sum) || costsChip(sum);
         if (costs == (plan.strategy == Strategy::Reckless)) return candidate + 1;
     }
@@ -104,6 +111,6 @@ std::string playByBot(const BotPlan& botPlan, std::uint32_t gameSeed) {
     codeChecks = 0;
     botRandom.seed(botPlan.botSeed);
     scriptWhenDry(answer);
-    runUntilInputEnds(runMenu);
+    runUntilInputEnds([] { runMenu(sessionRandom()); });
     return scriptOutput();
 }

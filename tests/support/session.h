@@ -6,9 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "cards/pile.h"
 #include "console/console.h"
 
-// Starts from scratch: fresh script, console, player table and generator.
+// The generator of the program run by the tests.
+Random& sessionRandom();
+
+// Starts from scratch: fresh script, console and generator.
 void resetAll(std::uint32_t seed = 1, bool inputIsTerminal = false);
 
 // The whole menu loop on the given input, as main() runs it; returns all
