@@ -28,6 +28,9 @@ for program in "$game" "$build/bench/floor_iostream"; do
     | sort -n | sed -n 3p
 done >"$work/memory.txt"
 "$build/bench/karbunga_escape_latency" >"$work/escape.txt"
+"$build/bench/karbunga_arena" --games 2000 --levels hard,normal,normal,normal --seed 2026 >"$work/arena-hard.txt"
+"$build/bench/karbunga_arena" --games 20000 --levels normal,easy,easy,easy --seed 2026 >"$work/arena-easy.txt"
+"$build/bench/karbunga_arena" --games 20000 --levels normal,normal,normal,normal --seed 2026 >"$work/arena-normal.txt"
 
 python3 - "$work" bench/RESULTS.md <<'PY'
 import json, os, platform, subprocess, sys, datetime
@@ -45,6 +48,17 @@ def medians(name):
 game_ms, floor_ms = medians("startup.json")
 bare_game_ms, bare_floor_ms = medians("startup-no-shell.json")
 game_kb, floor_kb = (int(x) for x in open(os.path.join(work, "memory.txt")).read().split())
+def arena(name):
+    lines = open(os.path.join(work, name)).read().splitlines()
+    levels = {l.split(":")[0]: l.split(": ", 1)[1] for l in lines if " wins of " in l}
+    share = {k: float(v.split(", ")[1].split("%")[0]) for k, v in levels.items()}
+    speed = float(next(l for l in lines if l.startswith("games per second")).split(": ")[1])
+    p99 = float(next(l for l in lines if l.startswith("decision ms")).split("p99 ")[1])
+    return levels, share, speed, p99
+
+hard_levels, hard_share, _, hard_p99 = arena("arena-hard.txt")
+easy_levels, easy_share, _, _ = arena("arena-easy.txt")
+_, _, normal_speed, _ = arena("arena-normal.txt")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "unknown")
 
 def met(ok):
@@ -80,11 +94,17 @@ lines = [
     f"| peak resident memory | {game_kb} KB, bare C++ iostreams {floor_kb} KB: {memory_ratio:.2f} x | at most 1.5 x | {met(memory_ratio <= 1.5)} |",
     f"| lone Escape to \"*\" on a pseudo-terminal | median {escape['escape_latency_median_ms']} ms, max {esc_max} ms | at most 60 ms | {met(esc_max <= 60)} |",
     f"| arrow keys split into keys | {split} of {escape['arrow_keys_sent']} | never | {met(split == 0)} |",
+    f"| hard against three normal, 4 seats | hard: {hard_levels['hard']} | at least 40% over 2000 games | {met(hard_share['hard'] >= 40)} |",
+    f"| normal against three easy, 4 seats | normal: {easy_levels['normal']} | at least 95% over 20000 games | {met(easy_share['normal'] >= 95)} |",
+    f"| a hard decision, 99th percentile | {hard_p99:.1f} ms | at most 50 ms | {met(hard_p99 <= 50)} |",
+    f"| four normal computers, headless | {normal_speed:.0f} games/s | at least 100000 games/s | {met(normal_speed >= 100000)} |",
     "",
     "The writes are counted under strace with the keys of a session (menu, rules,",
     "About, a whole game) fed one at a time, so that the game waits at every",
     "prompt. Start-up is timed by hyperfine, which subtracts the shell; memory",
-    "is the median of five runs of `/usr/bin/time`.",
+    "is the median of five runs of `/usr/bin/time`. The computer players are",
+    "measured by `karbunga_arena` on one thread, with the seats rotating so",
+    "that every level sits in every seat equally often.",
     "",
 ]
 open(out, "w").write("\n".join(lines))

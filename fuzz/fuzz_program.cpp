@@ -1,7 +1,10 @@
 // The whole program on the fuzzer's bytes: the menu, the rules, About and
 // any number of games, with the game's invariants checked after every laid
-// card. The first byte chooses a terminal or a pipe as input, the next four
-// the generator's seed; the rest is what is typed.
+// card. The first byte chooses a terminal or a pipe as input (bit 0), how
+// many computer players sit at the table (bits 1-3) and whether they play
+// easy or normal (bit 4); the hard level thinks for milliseconds a card and
+// would slow the search down for nothing the other levels do not reach.
+// The next four bytes are the seed; the rest is what is typed.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -31,10 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scriptReset(terminal, true);
     scriptType(std::string_view(reinterpret_cast<const char*>(data + 5), size - 5));
     resetConsole();
-    Random random{seed};
+    const int computers = data[0] >> 1 & 7;
+    const Level level = data[0] & 16 ? Level::Normal : Level::Easy;
+    Session session{Random{seed}, ComputerRandom{seed}, computers, level};
     onCardLaid = abortOnBreach;
     try {
-        runMenu(random);
+        runMenu(session);
     } catch (const EndOfInput&) {
         // Every run ends here or at the menu's quit.
     }

@@ -25,15 +25,10 @@ int nextRandom(Random& random) {
 }
 
 int randomInt(Random& random, int low, int high) {
-    // 64 bits keep wide ranges defined; for the game's ranges this is the
-    // plain r * n / 32768.
-    long long scaled = static_cast<long long>(nextRandom(random)) * (high - low + 1);
-    return static_cast<int>(static_cast<double>(scaled) / 32768.0) + low;
-}
-
-void Pile::push(int card) {
-    if (count == kCardCount) throw std::length_error("more cards than the game has");
-    cards[count++] = static_cast<std::int8_t>(card);
+    // 64 bits keep wide ranges defined. Dividing by a power of two is
+    // exact, so the integer quotient is the truncated floating-point one.
+    const long long scaled = static_cast<long long>(nextRandom(random)) * (high - low + 1);
+    return static_cast<int>(scaled / 32768) + low;
 }
 
 void mergeShuffle(Pile& source, Pile& destination, Random& random) {

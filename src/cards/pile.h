@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <stdexcept>
 
 #include "cards.h"
 
@@ -27,7 +28,10 @@ struct Pile {
     int count = 0;
 
     // Throws std::length_error rather than hold more cards than exist.
-    void push(int card);
+    void push(int card) {
+        if (count == kCardCount) throw std::length_error("more cards than the game has");
+        cards[count++] = static_cast<std::int8_t>(card);
+    }
     int top() const { return cards[count - 1]; }
     void pop() { --count; }
     bool empty() const { return count == 0; }

@@ -4,6 +4,13 @@
 
 namespace {
 
+// The table pile goes back into the draw pile; nobody knows any more where
+// its cards lie.
+void shuffleTableIn(Game& game, Random& random) {
+    mergeShuffle(game.table, game.deck, random);
+    game.openOnTable = 0;
+}
+
 // A seat that has left gives its hand back to the draw pile.
 void leave(Game& game, Seat& seat, Random& random) {
     --game.playersLeft;
@@ -22,7 +29,7 @@ Effect addToSum(Game& game, Seat& seat, int value, Random& random) {
         // One more card, whatever was still owed.
         game.cardsToPlay = 1;
         game.tableSum = 0;
-        mergeShuffle(game.table, game.deck, random);
+        shuffleTableIn(game, random);
     } else if (costsChip(game.tableSum)) {
         effect = seat.chips > 0 ? Effect::ChipLost : Effect::Out;
         if (seat.chips > 0) --seat.chips;
@@ -82,7 +89,7 @@ LayReport layCard(Game& game, int position, Random& random) {
     // Many careful players can empty the draw pile before any bust refills
     // it; the cards on the table are then the only ones left.
     if (game.deck.empty()) {
-        mergeShuffle(game.table, game.deck, random);
+        shuffleTableIn(game, random);
         report.refilled = true;
     }
     Seat& seat = game.seats[game.current];
@@ -91,6 +98,7 @@ LayReport layCard(Game& game, int position, Random& random) {
     game.deck.pop();
     report.newCard = seat.hand[position];
     game.table.push(report.card);
+    if (game.openSeats >> game.current & 1u) game.openOnTable |= std::uint64_t{1} << report.card;
     ++game.cardsPlayed;
     --game.cardsToPlay;
 

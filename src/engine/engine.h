@@ -39,6 +39,12 @@ struct Game {
     // Cards the next seat will have to lay, doubled by every 2x this turn.
     int multiplier = 1;
     int playersLeft = 0;
+    // Seats whose cards are laid in the open (computer players: their turns
+    // are shown to everyone), one bit each.
+    std::uint32_t openSeats = 0;
+    // Cards on the table that were laid in the open, one bit per card
+    // number: what everyone knows lies there.
+    std::uint64_t openOnTable = 0;
 };
 
 // Shuffles a fresh deck and deals four cards to each of count seats.

@@ -1,5 +1,7 @@
 #include "turn.h"
 
+#include <string>
+
 #include "../console/text.h"
 #include "players.h"
 
@@ -78,12 +80,35 @@ void describe(const LayReport& report) {
     showNewCard(report.newCard);
 }
 
+// The heading of a computer's screen, with what everyone can see of it.
+void showComputerHeading(const Game& game) {
+    const std::string heading = "Karbunga 77 :: Spelare " + std::to_string(game.current + 1) + " (dator)";
+    clearScreen();
+    print(heading, "\n", std::string(heading.size() + 1, '='), "\n\n",
+          "Bordssumma: ", game.tableSum, "\n",
+          "Antal spelmarker: ", game.seats[game.current].chips, "\n\n");
+}
+
+// The turn screen's words, told of the computer instead of to the player.
+void describeOpenly(const LayReport& report) {
+    switch (report.effect) {
+        case Effect::Reverse: print("spelordningen vänds"); return;
+        case Effect::Double: print("nästa person måste lägga dubbelt antal kort"); return;
+        case Effect::Sum: print("summan blir nu ", report.sum); return;
+        case Effect::ChipLost: print("summan blir nu ", report.sum, ". Förlorar en spelmarker"); return;
+        case Effect::AllChips:
+            print("summan blir nu ", report.sum, ". Förlorar alla sina spelmarker och nollställer bordssumman");
+            return;
+        case Effect::Out: print("summan blir nu ", report.sum, ". Har utnyttjat sin sista chans"); return;
+    }
+}
+
 }  // namespace
 
 void printCard(int card) { print(cardFace(card)); }
 
-LayReport playTurn(Game& game, const Code& code, Random& random) {
-    if (game.cardsPlayed == 0) checkCode(game.current, code);
+LayReport playTurn(Game& game, const Code& code, bool askCode, Random& random) {
+    if (askCode && game.cardsPlayed == 0) checkCode(game.current, code);
     showHand(game);
     const LayReport report = layCard(game, chooseCard() - 1, random);
     print("\nDu lade ");
@@ -91,6 +116,25 @@ LayReport playTurn(Game& game, const Code& code, Random& random) {
     print(" på bordet, ");
     describe(report);
     print(".\n\n", kPressAnyKey);
+    waitForKey();
+    return report;
+}
+
+LayReport playComputerCard(Game& game, Level level, Random& random, ComputerRandom& thinking) {
+    if (game.cardsPlayed == 0) showComputerHeading(game);
+    const LayReport report = layCard(game, chooseCard(viewOf(game), level, thinking), random);
+    print("Lade ");
+    printCard(report.card);
+    print(" på bordet, ");
+    describeOpenly(report);
+    print(".");
+    // The leaving message follows at once on the same screen.
+    if (report.effect == Effect::Out) return report;
+    if (!report.turnOver) {
+        print("\n");
+        return report;
+    }
+    print("\n\n", kPressAnyKey);
     waitForKey();
     return report;
 }

@@ -14,10 +14,11 @@ int main(int argc, char* argv[]) {
         return line.status;
     }
     const Options& options = line.options;
-    Random random{options.seeded ? options.seed : static_cast<std::uint32_t>(std::time(nullptr))};
+    const std::uint32_t seed = options.seeded ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
+    Session session{Random{seed}, ComputerRandom{seed}, options.computers, options.level};
     openConsole();
     try {
-        runMenu(random);
+        runMenu(session);
     } catch (const EndOfInput&) {
         // Input has ended: there is nobody left to play.
     }

@@ -6,16 +6,17 @@
 
 namespace {
 
-int readPlayerCount() {
-    print("Hur många spelare? (2-8): ");
+int readPlayerCount(const Session& session) {
+    const int fewest = fewestPlayers(session);
+    print("Hur många spelare? (", fewest, "-", kMaxPlayers, "): ");
     int count = readNumber();
-    while (count < kMinPlayers || count > kMaxPlayers) count = readNumber();
+    while (count < fewest || count > kMaxPlayers) count = readNumber();
     return count;
 }
 
 }  // namespace
 
-void runMenu(Random& random) {
+void runMenu(Session& session) {
     bool running = true;
     while (running) {
         clearScreen();
@@ -24,7 +25,7 @@ void runMenu(Random& random) {
         const int choice = readNumber();
         print("\n");
         switch (choice) {
-            case 1: playGame(readPlayerCount(), random); break;
+            case 1: playGame(readPlayerCount(session), session); break;
             case 2: showRules(); break;
             case 3: showAbout(); break;
             case 4: running = false; break;

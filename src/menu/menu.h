@@ -1,11 +1,11 @@
 // The main menu and the information screens.
 #pragma once
 
-#include "../cards/pile.h"
+#include "../game/game.h"
 
 // Shows the main menu until the player quits; every game of the run draws
-// from the one generator, so a seed gives the same run every time.
-void runMenu(Random& random);
+// from the session's generators, so a seed gives the same run every time.
+void runMenu(Session& session);
 
 void showRules();
 void showAbout();

@@ -5,6 +5,8 @@
 
 #include <getopt.h>
 
+#include <utility>
+
 #include "version.h"
 
 namespace {
@@ -16,10 +18,12 @@ const char* const kHelp =
     "Användning: karbunga77 [FLAGGA]...\n"
     "Kortspel för 2-8 spelare som delar ett tangentbord och en skärm.\n"
     "\n"
-    "  -s, --seed=N     blanda korten från fröet N (0-4294967295) i stället för\n"
-    "                   klockan; samma frö och samma tangenter ger samma spel\n"
-    "  -h, --help       visa den här hjälpen och avsluta\n"
-    "  -V, --version    visa versionen och avsluta\n"
+    "  -c, --computers=N  låt datorn spela de sista N platserna (0-7) i varje spel\n"
+    "  -l, --level=NIVÅ   datorns nivå: easy, normal (förval) eller hard\n"
+    "  -s, --seed=N       blanda korten från fröet N (0-4294967295) i stället för\n"
+    "                     klockan; samma frö och samma tangenter ger samma spel\n"
+    "  -h, --help         visa den här hjälpen och avsluta\n"
+    "  -V, --version      visa versionen och avsluta\n"
     "\n"
     "Indata kan komma från ett rör eller en fil: tal som ord, tangenter som\n"
     "tecken, till exempel  printf '3\\nx4\\n' | karbunga77\n"
@@ -27,6 +31,8 @@ const char* const kHelp =
     "Mer information: man karbunga77\n";
 
 const option kLongOptions[] = {
+    {"computers", required_argument, nullptr, 'c'},
+    {"level", required_argument, nullptr, 'l'},
     {"seed", required_argument, nullptr, 's'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -41,17 +47,28 @@ CommandLine usageError(const std::string& problem) {
     return line;
 }
 
-// Decimal digits only: no sign, no blanks, nothing after.
-bool parseSeed(const char* text, std::uint32_t& seed) {
+// Decimal digits only, at most highest: no sign, no blanks, nothing after.
+bool parseWhole(const char* text, std::uint64_t highest, std::uint64_t& value) {
     if (*text == '\0') return false;
-    std::uint64_t value = 0;
+    value = 0;
     for (const char* c = text; *c != '\0'; ++c) {
         if (*c < '0' || *c > '9') return false;
         value = value * 10 + static_cast<std::uint64_t>(*c - '0');
-        if (value > UINT32_MAX) return false;
+        if (value > highest) return false;
     }
-    seed = static_cast<std::uint32_t>(value);
     return true;
+}
+
+bool parseLevel(const std::string& text, Level& level) {
+    const std::pair<const char*, Level> names[] = {
+        {"easy", Level::Easy}, {"normal", Level::Normal}, {"hard", Level::Hard}};
+    for (const auto& [name, named] : names) {
+        if (text == name) {
+            level = named;
+            return true;
+        }
+    }
+    return false;
 }
 
 // The option as the user wrote it, for the error line: a long one as its
@@ -72,13 +89,27 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     optind = 0;
     opterr = 0;
     for (;;) {
-        const int option = getopt_long(argc, argv, ":s:hV", kLongOptions, nullptr);
+        const int option = getopt_long(argc, argv, ":c:l:s:hV", kLongOptions, nullptr);
         if (option == -1) break;
+        std::uint64_t value = 0;
         switch (option) {
+            case 'c':
+                if (!parseWhole(optarg, kMaxPlayers - 1, value)) {
+                    return usageError(std::string("ogiltigt antal datorspelare \"") + optarg + "\" (ska vara 0-7)");
+                }
+                line.options.computers = static_cast<int>(value);
+                break;
+            case 'l':
+                if (!parseLevel(optarg, line.options.level)) {
+                    return usageError(std::string("ogiltig nivå \"") + optarg +
+                                      "\" (ska vara easy, normal eller hard)");
+                }
+                break;
             case 's':
-                if (!parseSeed(optarg, line.options.seed)) {
+                if (!parseWhole(optarg, UINT32_MAX, value)) {
                     return usageError(std::string("ogiltigt frö \"") + optarg + "\" (ska vara 0-4294967295)");
                 }
+                line.options.seed = static_cast<std::uint32_t>(value);
                 line.options.seeded = true;
                 break;
             case 'h':

@@ -4,10 +4,15 @@
 #include <cstdint>
 #include <string>
 
+#include "../engine/computer.h"
+
 struct Options {
     // Without a seed the generator starts from the clock.
     bool seeded = false;
     std::uint32_t seed = 0;
+    // The last this many seats of every game are computer players.
+    int computers = 0;
+    Level level = Level::Normal;
 };
 
 // What parsing asks main() to do: play with the options, or write the

@@ -128,6 +128,22 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"SeedWithBlank", {"--seed= 5"}, 2,
                      "karbunga77: ogiltigt frö \" 5\" (ska vara 0-4294967295)\n" + kTryHelp, ""},
         ArgumentCase{"BadSeedAfterAGoodOne", {"-s", "5", "bar"}, 2, "karbunga77: oväntat argument \"bar\"\n" + kTryHelp, ""},
+        ArgumentCase{"ComputersTooMany", {"--computers=8"}, 2,
+                     "karbunga77: ogiltigt antal datorspelare \"8\" (ska vara 0-7)\n" + kTryHelp, ""},
+        ArgumentCase{"ComputersNine", {"-c", "9"}, 2,
+                     "karbunga77: ogiltigt antal datorspelare \"9\" (ska vara 0-7)\n" + kTryHelp, ""},
+        ArgumentCase{"ComputersNotANumber", {"--computers=x"}, 2,
+                     "karbunga77: ogiltigt antal datorspelare \"x\" (ska vara 0-7)\n" + kTryHelp, ""},
+        ArgumentCase{"ComputersNegative", {"--computers=-1"}, 2,
+                     "karbunga77: ogiltigt antal datorspelare \"-1\" (ska vara 0-7)\n" + kTryHelp, ""},
+        ArgumentCase{"ComputersWithoutValue", {"--computers"}, 2,
+                     "karbunga77: flaggan \"--computers\" kräver ett värde\n" + kTryHelp, ""},
+        ArgumentCase{"LevelUnknown", {"--level=expert"}, 2,
+                     "karbunga77: ogiltig nivå \"expert\" (ska vara easy, normal eller hard)\n" + kTryHelp, ""},
+        ArgumentCase{"LevelIsCaseSensitive", {"-l", "Hard"}, 2,
+                     "karbunga77: ogiltig nivå \"Hard\" (ska vara easy, normal eller hard)\n" + kTryHelp, ""},
+        ArgumentCase{"ComputersAndLevelPlay", {"--computers=7", "--level=hard"}, 0, "", "Karbunga 77 :: Meny\n"},
+        ArgumentCase{"ShortComputersAndLevelPlay", {"-c0", "-leasy"}, 0, "", "Karbunga 77 :: Meny\n"},
         ArgumentCase{"SeedAtTheTopPlays", {"--seed=4294967295"}, 0, "", "Karbunga 77 :: Meny\n"},
         ArgumentCase{"SeedZeroPlays", {"-s0"}, 0, "", "Karbunga 77 :: Meny\n"},
         ArgumentCase{"NoOptionsPlays", {}, 0, "", "Karbunga 77 :: Meny\n"}),
@@ -135,7 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Arguments, HelpNamesEveryOptionAndTheManualPage) {
     GameRun run = runGame({"--help"});
-    for (const char* word : {"--seed=N", "--help", "--version", "man karbunga77", "printf"}) {
+    for (const char* word : {"--computers=N", "--level=", "easy", "normal", "hard", "--seed=N", "--help", "--version",
+                             "man karbunga77", "printf"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }
@@ -187,6 +204,22 @@ TEST(Seed, SameSeedAndKeysGiveTheSameSession) {
     EXPECT_EQ(first.status, 0);
     EXPECT_EQ(first.out, second.out);
     EXPECT_NE(first.out.find("Du lade "), std::string::npos);
+}
+
+TEST(Seed, AGameWithComputersReplaysExactly) {
+    // One person against two computers at each level: no codes, card 1
+    // every time, a key after every screen, then quit.
+    std::string keys = "1\n3\n";
+    for (int card = 0; card < 400; ++card) keys += "1\n ";
+    for (const char* level : {"easy", "normal", "hard"}) {
+        const std::vector<std::string> args = {"--seed=99", "--computers=2", std::string("--level=") + level};
+        GameRun first = runGame(args, keys);
+        GameRun second = runGame(args, keys);
+        EXPECT_EQ(first.status, 0);
+        EXPECT_EQ(first.out, second.out) << level;
+        EXPECT_NE(first.out.find("Karbunga 77 :: Spelare 3 (dator)\n"), std::string::npos) << level;
+        EXPECT_NE(first.out.find(" vann.\n"), std::string::npos) << level;
+    }
 }
 
 TEST(Seed, FirstHandIsTheDeckTheGeneratorGivesForTheSeed) {

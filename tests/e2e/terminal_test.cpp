@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -28,18 +29,21 @@ bool sameMode(const termios& a, const termios& b) {
 }
 
 // In a child process: the game with the terminal as its standard streams.
-[[noreturn]] void execGameOn(int terminal) {
+[[noreturn]] void execGameOn(int terminal, const std::vector<std::string>& args = {}) {
     dup2(terminal, 0);
     dup2(terminal, 1);
     dup2(terminal, 2);
-    execl(KARBUNGA_BINARY, KARBUNGA_BINARY, static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(KARBUNGA_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(KARBUNGA_BINARY, argv.data());
     _exit(127);
 }
 
 // The game running on the slave side of a pseudo-terminal.
 class TerminalGame {
 public:
-    TerminalGame() {
+    explicit TerminalGame(const std::vector<std::string>& args = {}) {
         winsize size{24, 80, 0, 0};
         if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
         tcgetattr(slave_, &before_);
@@ -48,7 +52,7 @@ public:
             close(master_);
             setsid();
             ioctl(slave_, TIOCSCTTY, 0);
-            execGameOn(slave_);
+            execGameOn(slave_, args);
         }
     }
     ~TerminalGame() {
@@ -78,6 +82,27 @@ public:
             seen_.append(buffer, static_cast<std::size_t>(got));
         }
         return true;
+    }
+
+    // Reads until what has been shown grows past after and ends with one of
+    // the tails, which it returns; empty when none did in time.
+    std::string waitForPrompt(const std::vector<std::string>& tails, std::size_t after, int timeoutMs = 5000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        for (;;) {
+            const std::string text = shown();
+            for (const std::string& tail : tails) {
+                if (text.size() > after && text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
+                    return tail;
+                }
+            }
+            if (std::chrono::steady_clock::now() > deadline) return "";
+            pollfd ready{master_, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0) continue;
+            char buffer[4096];
+            ssize_t got = read(master_, buffer, sizeof buffer);
+            if (got <= 0) return "";
+            seen_.append(buffer, static_cast<std::size_t>(got));
+        }
     }
 
     // The status once the game has ended; -1 if it did not end in time.
@@ -243,6 +268,39 @@ TEST(Terminal, WholeGameForTwoReachesItsWinner) {
     for (std::size_t at = shown.find("syns INTE): "); at != std::string::npos; at = shown.find("syns INTE): ", at + 1)) {
         EXPECT_EQ(shown.substr(at + 12, 4), "***" + kClear.substr(0, 1));
     }
+}
+
+TEST(Terminal, OnePersonAgainstComputersReachesTheWinner) {
+    TerminalGame game({"--computers=3", "--level=normal", "--seed=7"});
+    ASSERT_TRUE(game.waitFor("Val: "));
+    game.type("1\r");
+    ASSERT_TRUE(game.waitFor("(4-8): "));
+    game.type("4\r");
+    // No code is asked: the first screen is the hand.
+    ASSERT_TRUE(game.waitFor("Lägg kort nummer: "));
+    // Card 1 at every hand, a key at every pause, until the winner.
+    const std::string cardPrompt = "Lägg kort nummer: ";
+    const std::string pause = "fortsätta...";
+    const std::string won = " vann.\n\n------- ------ ----- ---- --- -- -\n\nTryck på valfri tangent för att fortsätta...";
+    std::string prompt = cardPrompt;
+    for (int step = 0; step < 3000 && prompt != won; ++step) {
+        const std::size_t before = game.shown().size();
+        game.type(prompt == cardPrompt ? "1\r" : "x");
+        prompt = game.waitForPrompt({won, cardPrompt, pause}, before);
+        ASSERT_FALSE(prompt.empty()) << game.shown().substr(game.shown().size() - 300);
+    }
+    ASSERT_EQ(prompt, won);
+    const std::size_t before = game.shown().size();
+    game.type("x");
+    ASSERT_EQ(game.waitForPrompt({"Val: "}, before), "Val: ");
+    game.type("4\r");
+    int status = game.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(game.modeRestored());
+    const std::string shown = game.shown();
+    EXPECT_EQ(shown.find("spelkod"), std::string::npos);
+    EXPECT_NE(shown.find("Karbunga 77 :: Spelare 4 (dator)\n=================================\n"), std::string::npos);
 }
 
 // Ctrl+Z under a small job-control shell: the shell's child runs the game

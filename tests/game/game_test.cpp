@@ -70,7 +70,7 @@ protected:
     }
     // Plays until the scripted keys run out; true when the game ended.
     bool play() {
-        return runUntilInputEnds([&] { playTurns(game, codes, sessionRandom()); });
+        return runUntilInputEnds([&] { playTurns(game, codes, testSession()); });
     }
     std::vector<std::string> screens() const { return screensOf(scriptOutput()); }
 

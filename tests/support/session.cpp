@@ -9,21 +9,26 @@
 #include "engine/rules.h"
 #include "menu/menu.h"
 
-Random& sessionRandom() {
-    static Random random;
-    return random;
+Session& testSession() {
+    static Session session;
+    return session;
 }
+
+Random& sessionRandom() { return testSession().random; }
 
 void resetAll(std::uint32_t seed, bool inputIsTerminal) {
     scriptReset(inputIsTerminal, true);
     resetConsole();
-    sessionRandom() = Random{seed};
+    testSession() = Session{Random{seed}, ComputerRandom{seed}, 0, Level::Normal};
 }
 
-std::string runProgram(std::string_view input, std::uint32_t seed, bool inputIsTerminal) {
+std::string runProgram(std::string_view input, std::uint32_t seed, bool inputIsTerminal, int computers,
+                       Level level) {
     resetAll(seed, inputIsTerminal);
+    testSession().computers = computers;
+    testSession().level = level;
     scriptType(input);
-    runUntilInputEnds([] { runMenu(sessionRandom()); });
+    runUntilInputEnds([] { runMenu(testSession()); });
     return scriptOutput();
 }
 
@@ -85,7 +90,7 @@ void answer() {
     const std::string& output = scriptOutput();
     if (endsWith(output, "Val: ")) {
         scriptType(gamesStarted++ < plan.games ? "1\n" : "4\n");
-    } else if (endsWith(output, "(2-8): ")) {
+    } else if (endsWith(output, "-8): ")) {
         scriptType(std::to_string(plan.players) + "\n");
     } else if (endsWith(output, "mata in en valfri spelkod: ")) {
         scriptType(botCode(lastSeat(output)));
@@ -106,11 +111,13 @@ void answer() {
 
 std::string playByBot(const BotPlan& botPlan, std::uint32_t gameSeed) {
     resetAll(gameSeed);
+    testSession().computers = botPlan.computers;
+    testSession().level = botPlan.level;
     plan = botPlan;
     gamesStarted = 0;
     codeChecks = 0;
     botRandom.seed(botPlan.botSeed);
     scriptWhenDry(answer);
-    runUntilInputEnds([] { runMenu(sessionRandom()); });
+    runUntilInputEnds([] { runMenu(testSession()); });
     return scriptOutput();
 }

@@ -6,18 +6,21 @@
 #include <string_view>
 #include <vector>
 
-#include "cards/pile.h"
 #include "console/console.h"
+#include "game/game.h"
 
-// The generator of the program run by the tests.
+// The session of the program run by the tests: its generators and seats.
+Session& testSession();
 Random& sessionRandom();
 
-// Starts from scratch: fresh script, console and generator.
+// Starts from scratch: fresh script, console and session, with the seed for
+// both generators and no computer players.
 void resetAll(std::uint32_t seed = 1, bool inputIsTerminal = false);
 
 // The whole menu loop on the given input, as main() runs it; returns all
 // output. Ends at the menu's quit or at the end of the input.
-std::string runProgram(std::string_view input, std::uint32_t seed = 1, bool inputIsTerminal = false);
+std::string runProgram(std::string_view input, std::uint32_t seed = 1, bool inputIsTerminal = false,
+                       int computers = 0, Level level = Level::Normal);
 
 // Runs fn until it returns or the input ends; true when it returned.
 template <typename Fn>
@@ -45,6 +48,9 @@ std::vector<std::string> screensOf(const std::string& output);
 enum class Strategy { Random, Careful, Reckless };
 struct BotPlan {
     int players = 2;
+    // The last this many seats are the game's own computer players.
+    int computers = 0;
+    Level level = Level::Normal;
     int games = 1;
     Strategy strategy = Strategy::Random;
     std::uint32_t botSeed = 1;
