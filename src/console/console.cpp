@@ -1,13 +1,16 @@
 // The portable side of the console: output buffering, the line channel with
-// its number rule, and the decoding of raw input bytes into keys. The bytes
-// themselves come from the platform part.
+// its number rule and line editing, and the decoding of raw input bytes into
+// keys. The bytes themselves come from the platform part.
 #include "console.h"
 
 #include <string>
+#include <vector>
 
 #include "platform.h"
 
 namespace {
+
+/*** state ***/
 
 constexpr int kEscape = 0x1b;
 constexpr int kEnter = 13;
@@ -16,27 +19,70 @@ constexpr int kEnter = 13;
 constexpr std::size_t kMaxLineLength = 256;
 // Longest escape sequence taken whole; anything longer is cut there.
 constexpr int kMaxSequenceLength = 32;
+// What is kept of the screen for drawing it again after Ctrl+Z.
+constexpr std::size_t kMaxScreenKept = 64 * 1024;
 constexpr const char* kBlanks = " \t\r\n\v\f";
 
 std::string pendingOutput;
+// Everything written since the screen was last cleared, to draw it again
+// when the game gets the terminal back.
+std::string screen;
+bool lastLineEnded = true;
+bool outputBroken = false;
 // What is left of the last line a number read took in. Only number reads
 // see it: key reads take the bytes that come after that line.
 std::string lineRest;
 int pushedBack = -1;
 
+/*** output ***/
+
+void writeOut(const std::string& text) {
+    if (outputBroken || text.empty()) return;
+    switch (platformWrite(text.data(), text.size())) {
+        case WriteResult::Written:
+            lastLineEnded = text.back() == '\n';
+            return;
+        case WriteResult::Closed:
+            outputBroken = true;
+            throw OutputFailed{true, ""};
+        case WriteResult::Failed:
+            outputBroken = true;
+            throw OutputFailed{false, platformWriteError()};
+    }
+}
+
+// The screen as it was, typed characters included; what was waiting to go
+// out is part of it.
+void redraw() {
+    pendingOutput.clear();
+    const std::string_view clear = platformClearSequence();
+    writeOut((clear.empty() ? std::string("\n") : std::string(clear)) + screen);
+}
+
+/*** input bytes ***/
+
 void pushBack(int byte) { pushedBack = byte; }
 
+// Output goes out only when the game is about to wait: keys typed ahead or
+// piped are taken without a write between them.
 int nextByte(int timeoutMs) {
     if (pushedBack >= 0) {
         int byte = pushedBack;
         pushedBack = -1;
         return byte;
     }
-    flushOutput();
-    int byte = platformReadByte(timeoutMs);
+    int byte = platformPollByte();
+    while (byte == kTimedOut || byte == kResumed) {
+        if (byte == kResumed) redraw();
+        flushOutput();
+        byte = platformReadByte(timeoutMs);
+        if (byte == kTimedOut) return kTimedOut;
+    }
     if (byte == kInputEnded) throw EndOfInput{};
     return byte;
 }
+
+/*** keys ***/
 
 Key extendedKey() {
     Key key;
@@ -44,9 +90,9 @@ Key extendedKey() {
     return key;
 }
 
-Key ordinaryKey(unsigned char byte, const char* text, int textLength) {
+Key ordinaryKey(char32_t character, const char* text, int textLength) {
     Key key;
-    key.byte = byte;
+    key.character = character;
     for (int i = 0; i < textLength; ++i) key.text[i] = text[i];
     key.textLength = textLength;
     return key;
@@ -54,38 +100,12 @@ Key ordinaryKey(unsigned char byte, const char* text, int textLength) {
 
 Key asciiKey(int byte) {
     char text = static_cast<char>(byte);
-    return ordinaryKey(static_cast<unsigned char>(byte), &text, 1);
+    return ordinaryKey(static_cast<char32_t>(byte), &text, 1);
 }
 
-// ESC [ parameters intermediates final, or ESC O x, is one extended key. An
-// Escape with nothing after it within the wait is the Escape key itself.
-Key keyAfterEscape() {
-    int next = nextByte(kEscapeWaitMs);
-    if (next == '[') {
-        for (int length = 0; length < kMaxSequenceLength; ++length) {
-            int byte = nextByte(kEscapeWaitMs);
-            if (byte == kTimedOut || (byte >= 0x40 && byte <= 0x7e)) break;
-            if (byte < 0x20 || byte > 0x3f) {
-                pushBack(byte);
-                break;
-            }
-        }
-        return extendedKey();
-    }
-    if (next == 'O') {
-        nextByte(kEscapeWaitMs);
-        return extendedKey();
-    }
-    if (next != kTimedOut) pushBack(next);
-    return asciiKey(kEscape);
-}
-
-// A character beyond ASCII gets a byte of the upper half; Latin-1 letters
-// keep their own value. Different characters may share a byte, but the same
-// character always gives the same one.
-unsigned char foldCodePoint(unsigned long codePoint) {
-    return static_cast<unsigned char>(0x80 | (codePoint & 0x7f));
-}
+// A byte that starts no character: a fixed stand-in that no real character
+// shares, shown as "?".
+Key strayByteKey(int byte) { return ordinaryKey(0xdc00 + static_cast<char32_t>(byte), "?", 1); }
 
 int continuationBytes(int lead) {
     if (lead >= 0xc2 && lead <= 0xdf) return 1;
@@ -95,53 +115,155 @@ int continuationBytes(int lead) {
 }
 
 Key utf8Key(int lead) {
-    const char unknown = '?';
-    int expected = continuationBytes(lead);
-    if (expected == 0) return ordinaryKey(foldCodePoint(lead), &unknown, 1);
+    const int expected = continuationBytes(lead);
+    if (expected == 0) return strayByteKey(lead);
     char text[4] = {static_cast<char>(lead)};
-    unsigned long codePoint = lead & (0x3f >> expected);
+    char32_t codePoint = static_cast<char32_t>(lead & (0x3f >> expected));
     for (int i = 1; i <= expected; ++i) {
         int byte = nextByte(kEscapeWaitMs);
         if (byte == kTimedOut || (byte & 0xc0) != 0x80) {
             if (byte != kTimedOut) pushBack(byte);
-            return ordinaryKey(foldCodePoint(lead), &unknown, 1);
+            return strayByteKey(lead);
         }
         text[i] = static_cast<char>(byte);
-        codePoint = (codePoint << 6) | (byte & 0x3f);
+        codePoint = (codePoint << 6) | static_cast<char32_t>(byte & 0x3f);
     }
-    return ordinaryKey(foldCodePoint(codePoint), text, expected + 1);
+    return ordinaryKey(codePoint, text, expected + 1);
 }
 
-bool isBackspace(const Key& key) { return !key.extended && (key.byte == 0x7f || key.byte == 0x08); }
+// The rest of ESC [ parameters intermediates final. The Linux console's
+// function keys F1-F5 are ESC [ [ and a letter.
+void skipControlSequence() {
+    int byte = nextByte(kEscapeWaitMs);
+    if (byte == '[') {
+        nextByte(kEscapeWaitMs);
+        return;
+    }
+    for (int length = 0; length < kMaxSequenceLength; ++length) {
+        if (byte == kTimedOut || (byte >= 0x40 && byte <= 0x7e)) return;
+        if (byte < 0x20 || byte > 0x3f) {
+            pushBack(byte);
+            return;
+        }
+        byte = nextByte(kEscapeWaitMs);
+    }
+}
+
+Key readKeyAfter(int byte);
+
+// ESC [ ..., ESC O x, and ESC with any other key in the same burst (Alt and
+// that key) are one extended key each. An Escape with nothing after it
+// within the wait is the Escape key itself.
+Key keyAfterEscape() {
+    const int next = nextByte(kEscapeWaitMs);
+    if (next == kTimedOut) return asciiKey(kEscape);
+    if (next == '[') {
+        skipControlSequence();
+    } else if (next == 'O') {
+        nextByte(kEscapeWaitMs);
+    } else {
+        readKeyAfter(next);
+    }
+    return extendedKey();
+}
+
+// A carriage return and a line feed straight after it are one Enter, as
+// files written on Windows end their lines.
+Key enterKey() {
+    const int next = pushedBack >= 0 ? -1 : platformPollByte();
+    if (next >= 0 && next != '\n') pushBack(next);
+    return asciiKey(kEnter);
+}
+
+Key readKeyAfter(int byte) {
+    if (byte == kEscape) return keyAfterEscape();
+    if (byte >= 0x80) return utf8Key(byte);
+    // A NUL comes from key combinations that have no character of their own.
+    if (byte == 0) return extendedKey();
+    if (byte == '\r') return enterKey();
+    // Terminals send CR or LF for Enter depending on their settings; the
+    // game sees one Enter either way.
+    if (byte == '\n') return asciiKey(kEnter);
+    return asciiKey(byte);
+}
+
+/*** the line channel ***/
+
+bool isEditKey(const Key& key, int wanted) {
+    return !key.extended && wanted != 0 && key.character == static_cast<char32_t>(wanted);
+}
 
 bool isPrintable(const Key& key) {
-    return !key.extended && (key.byte >= 0x80 || (key.byte >= 0x20 && key.byte < 0x7f));
+    return !key.extended && (key.character >= 0x80 || (key.character >= 0x20 && key.character < 0x7f));
 }
+
+// One character of a line being typed: what the number rule sees, what was
+// echoed and how many columns that took.
+struct Cell {
+    char number;
+    int width;
+};
+
+class LineEditor {
+public:
+    explicit LineEditor(bool echo) : echo_(echo), keys_(platformEditKeys()) {}
+
+    // True when the key ended the line.
+    bool take(const Key& key) {
+        if (!key.extended && key.character == kEnter) return true;
+        if (isEditKey(key, keys_.kill)) {
+            while (!cells_.empty()) eraseLast();
+        } else if (isEditKey(key, keys_.wordErase)) {
+            while (!cells_.empty() && cells_.back().number == ' ') eraseLast();
+            while (!cells_.empty() && cells_.back().number != ' ') eraseLast();
+        } else if (isEditKey(key, keys_.erase) || isEditKey(key, 0x7f) || isEditKey(key, 0x08)) {
+            if (!cells_.empty()) eraseLast();
+        } else if (!key.extended && key.character == '\t') {
+            add(' ', " ", 1);
+        } else if (isPrintable(key)) {
+            // Only ASCII can be part of a number; anything else spoils its word.
+            const char number = key.character < 0x80 ? static_cast<char>(key.character) : '?';
+            add(number, std::string_view(key.text, key.textLength), platformCharacterWidth(key.character));
+        }
+        return false;
+    }
+
+    std::string numbers() const {
+        std::string text;
+        for (const Cell& cell : cells_) text.push_back(cell.number);
+        return text;
+    }
+
+private:
+    void add(char number, std::string_view shown, int width) {
+        if (cells_.size() >= kMaxLineLength) return;
+        cells_.push_back({number, width});
+        if (echo_) print(shown);
+    }
+    // Takes the last character back off the screen, column by column.
+    void eraseLast() {
+        const int width = cells_.back().width;
+        cells_.pop_back();
+        if (echo_ && width > 0) {
+            print(std::string(static_cast<std::size_t>(width), '\b'), std::string(static_cast<std::size_t>(width), ' '),
+                  std::string(static_cast<std::size_t>(width), '\b'));
+        }
+    }
+
+    bool echo_;
+    EditKeys keys_;
+    std::vector<Cell> cells_;
+};
 
 // One line of the line channel, with the echo and editing that the terminal
 // itself no longer does in the game's mode.
 std::string readLine() {
     const bool echo = platformInputIsTerminal();
-    std::string line;
-    for (;;) {
-        Key key = readKey();
-        if (!key.extended && key.byte == kEnter) break;
-        if (isBackspace(key)) {
-            if (line.empty()) continue;
-            line.pop_back();
-            if (echo) print("\b \b");
-        } else if (!key.extended && key.byte == '\t') {
-            if (line.size() >= kMaxLineLength) continue;
-            line.push_back(' ');
-            if (echo) print(" ");
-        } else if (isPrintable(key)) {
-            if (line.size() >= kMaxLineLength) continue;
-            line.push_back(static_cast<char>(key.byte));
-            if (echo) print(std::string_view(key.text, key.textLength));
-        }
+    LineEditor editor(echo);
+    while (!editor.take(readKey())) {
     }
     if (echo) print("\n");
-    return line;
+    return editor.numbers();
 }
 
 }  // namespace
@@ -152,26 +274,50 @@ void openConsole() {
 }
 
 void closeConsole() {
-    flushOutput();
+    try {
+        flushOutput();
+        if (platformOutputIsTerminal() && !lastLineEnded) writeOut("\n");
+    } catch (const OutputFailed&) {
+        // Nobody can see it; the terminal is still given back.
+    }
     platformClose();
 }
 
 void resetConsole() {
     pendingOutput.clear();
+    screen.clear();
+    lastLineEnded = true;
+    outputBroken = false;
     lineRest.clear();
     pushedBack = -1;
 }
 
-void clearScreen() { print(platformClearSequence()); }
+void clearScreen() {
+    const std::string_view clear = platformClearSequence();
+    if (!clear.empty()) {
+        pendingOutput.append(clear);
+    } else if (platformOutputIsTerminal()) {
+        // A terminal that cannot clear gets one blank line between screens.
+        const bool lineEnded = pendingOutput.empty() ? lastLineEnded : pendingOutput.back() == '\n';
+        pendingOutput.append(lineEnded ? "\n" : "\n\n");
+    }
+    screen.clear();
+}
 
-void print(std::string_view text) { pendingOutput.append(text); }
+void print(std::string_view text) {
+    pendingOutput.append(text);
+    if (!platformOutputIsTerminal()) return;
+    screen.append(text);
+    if (screen.size() > kMaxScreenKept) screen.erase(0, screen.size() - kMaxScreenKept);
+}
 
-void print(int number) { pendingOutput.append(std::to_string(number)); }
+void print(int number) { print(std::to_string(number)); }
 
 void flushOutput() {
     if (pendingOutput.empty()) return;
-    platformWrite(pendingOutput.data(), pendingOutput.size());
-    pendingOutput.clear();
+    std::string text;
+    text.swap(pendingOutput);
+    writeOut(text);
 }
 
 int parseNumber(std::string_view word) {
@@ -205,25 +351,15 @@ int readNumber() {
     }
 }
 
-Key readKey() {
-    int byte = nextByte(-1);
-    if (byte == kEscape) return keyAfterEscape();
-    if (byte >= 0x80) return utf8Key(byte);
-    // A NUL comes from key combinations that have no character of their own.
-    if (byte == 0) return extendedKey();
-    // Terminals send CR or LF for Enter depending on their settings; the
-    // game sees one Enter either way.
-    if (byte == '\n') byte = kEnter;
-    return asciiKey(byte);
-}
+Key readKey() { return readKeyAfter(nextByte(-1)); }
 
 void waitForKey() { readKey(); }
 
 void readCode(Code& code) {
-    for (unsigned char& position : code) {
+    for (char32_t& position : code) {
         Key key = readKey();
         while (key.extended) key = readKey();
-        position = key.byte;
+        position = key.character;
         print("*");
     }
 }

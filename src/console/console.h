@@ -9,10 +9,21 @@
 #include <climits>
 #include <string_view>
 
+#include <string>
+
 // Thrown by any read once the input has ended; it unwinds to main().
 struct EndOfInput {};
 
+// Thrown when the output can take no more: nobody can see the game. A
+// closed pipe is quiet; anything else has a reason worth telling.
+struct OutputFailed {
+    bool quiet = false;
+    std::string reason;
+};
+
 void openConsole();
+// Ends the last line on a terminal, so the shell's prompt starts on one of
+// its own, and gives the terminal back. Never throws.
 void closeConsole();
 // Forgets buffered output, the rest of the last line and any half-read key,
 // so that a harness can run the program again from scratch.
@@ -38,11 +49,13 @@ constexpr int kNotANumber = INT_MIN;
 // line is read (and echoed, on a terminal) only when the last one is used up.
 int readNumber();
 
-// One key press. A multi-byte key (arrow, function key) is one extended key;
-// a multi-byte character (å, €) is one ordinary key with a fixed byte.
+// One key press. A multi-byte key (arrow, function key, Alt with a key) is
+// one extended key; a multi-byte character (å, €) is one ordinary key.
 struct Key {
     bool extended = false;
-    unsigned char byte = 0;
+    // The character typed: its code point, or for a byte that is no
+    // character of UTF-8, 0xDC00 plus the byte (never a real character).
+    char32_t character = 0;
     // What the key would look like if echoed: its UTF-8 bytes.
     char text[4] = {};
     int textLength = 0;
@@ -53,7 +66,9 @@ Key readKey();
 void waitForKey();
 
 constexpr int kCodeLength = 3;
-using Code = std::array<unsigned char, kCodeLength>;
+// One whole character per position, so that two codes match only when
+// every key typed was the same.
+using Code = std::array<char32_t, kCodeLength>;
 
 // Fills the code with three ordinary keys, writing "*" for each; extended
 // keys fill nothing.

@@ -5,25 +5,51 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 constexpr int kTimedOut = -1;
 constexpr int kInputEnded = -2;
+// The game was stopped and has been resumed while it waited: whatever is on
+// the screen now is not the game's.
+constexpr int kResumed = -3;
 
-// Puts the terminal into the game's mode (no echo, no line editing) and arms
-// the handlers that give it back on every way out.
+// Puts the terminal into the game's mode (no echo, no line editing, no flow
+// control) and arms the handlers that give it back on every way out.
 void platformOpen();
 // Gives the terminal back exactly as it was found.
 void platformClose();
 
 // The next input byte (0-255); kTimedOut when none came within timeoutMs
-// (a negative timeout waits for ever); kInputEnded at end of input.
+// (a negative timeout waits for ever); kInputEnded at end of input;
+// kResumed as above. Typed bytes arrive as UTF-8 whatever the terminal's
+// own encoding.
 int platformReadByte(int timeoutMs);
+// A byte that is there already, without waiting: what has been typed ahead
+// or piped. kTimedOut when reading would have to wait.
+int platformPollByte();
 
-void platformWrite(const char* data, std::size_t size);
+enum class WriteResult { Written, Closed, Failed };
+// Writes UTF-8 text in the terminal's encoding. Failed leaves the reason in
+// platformWriteError().
+WriteResult platformWrite(const char* data, std::size_t size);
+std::string platformWriteError();
 
 // Whether typed characters need the game's own echo.
 bool platformInputIsTerminal();
+bool platformOutputIsTerminal();
 
-// What empties the screen and its scrollback; empty when nothing should.
+// What empties the screen and its scrollback; empty when nothing can.
 std::string_view platformClearSequence();
+
+// The keys that erase a character, the whole line and the last word in
+// the terminal's own line editing (0 when switched off there).
+struct EditKeys {
+    int erase = 0x7f;
+    int kill = 0x15;
+    int wordErase = 0x17;
+};
+EditKeys platformEditKeys();
+
+// How many columns a character takes on the terminal.
+int platformCharacterWidth(char32_t character);

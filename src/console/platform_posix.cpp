@@ -6,7 +6,14 @@
 // async-signal-safe calls (tcsetattr, sigaction, write, raise).
 #include <csignal>
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <cwchar>
+#include <string>
 
+#include <iconv.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,14 +26,23 @@ namespace {
 
 bool inputTerminal = false;
 bool outputTerminal = false;
-bool outputClosed = false;
+bool canClear = false;
 termios originalMode{};
 termios gameMode{};
 volatile sig_atomic_t gameModeOn = 0;
+volatile sig_atomic_t resumed = 0;
+int lastWriteError = 0;
 
 unsigned char inputBuffer[4096];
 ssize_t inputLength = 0;
 ssize_t inputNext = 0;
+
+// The terminal's own encoding when it is not UTF-8: text goes out through
+// toTerminal, typed bytes come in through fromTerminal.
+iconv_t toTerminal = reinterpret_cast<iconv_t>(-1);
+iconv_t fromTerminal = reinterpret_cast<iconv_t>(-1);
+std::string decoded;
+std::size_t nextDecoded = 0;
 
 /*** terminal modes ***/
 
@@ -64,7 +80,8 @@ void onEndingSignal(int signal) {
 }
 
 // Ctrl+Z: the shell gets its terminal back while the game is stopped, and
-// the game takes it again when it is resumed.
+// the game takes it again when it is resumed; the read that was waiting
+// then tells the console to draw its screen again.
 void onStop(int) {
     int savedErrno = errno;
     restoreTerminal();
@@ -77,6 +94,7 @@ void onStop(int) {
     // Stopped here until SIGCONT.
     installHandler(SIGTSTP, onStop, 0);
     applyGameMode();
+    resumed = 1;
     errno = savedErrno;
 }
 
@@ -86,29 +104,122 @@ void installHandlers() {
     installHandler(SIGTSTP, onStop, 0);
 }
 
+/*** encoding ***/
+
+// The C and POSIX locales name ASCII, but most terminals are UTF-8 even
+// where no locale is set: only a locale that names another character set
+// gets text in that set.
+void chooseEncoding() {
+    std::setlocale(LC_CTYPE, "");
+    const std::string charset = nl_langinfo(CODESET);
+    const bool unicode = charset == "UTF-8" || charset == "utf8" || charset == "ANSI_X3.4-1968" ||
+                         charset == "ASCII" || charset == "US-ASCII";
+    if (!unicode) {
+        toTerminal = iconv_open(charset.c_str(), "UTF-8");
+        fromTerminal = iconv_open("UTF-8", charset.c_str());
+    }
+    // Widths are asked of characters, whatever the terminal's encoding.
+    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C");
+}
+
+bool converting() { return toTerminal != reinterpret_cast<iconv_t>(-1) && fromTerminal != reinterpret_cast<iconv_t>(-1); }
+
+// UTF-8 into the terminal's set; what the set lacks becomes "?", and the
+// reverse card's arrow, which the Swedish sets lack, "<->".
+std::string encodeForTerminal(const char* data, std::size_t size) {
+    std::string text(data, size);
+    for (std::size_t at = text.find("↔"); at != std::string::npos; at = text.find("↔", at)) {
+        text.replace(at, std::strlen("↔"), "<->");
+    }
+    std::string out;
+    char* in = text.data();
+    std::size_t inLeft = text.size();
+    while (inLeft > 0) {
+        char buffer[1024];
+        char* to = buffer;
+        std::size_t toLeft = sizeof buffer;
+        const std::size_t done = iconv(toTerminal, &in, &inLeft, &to, &toLeft);
+        out.append(buffer, static_cast<std::size_t>(to - buffer));
+        if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+            // A character the set lacks, or a broken sequence: one "?" for it.
+            out.push_back('?');
+            ++in;
+            --inLeft;
+            while (inLeft > 0 && (static_cast<unsigned char>(*in) & 0xc0) == 0x80) {
+                ++in;
+                --inLeft;
+            }
+        }
+    }
+    return out;
+}
+
+// One typed byte of the terminal's set, as the UTF-8 bytes of its
+// character; the console reads those.
+void decodeTyped(unsigned char byte) {
+    char in[1] = {static_cast<char>(byte)};
+    char* from = in;
+    std::size_t fromLeft = 1;
+    char buffer[8];
+    char* to = buffer;
+    std::size_t toLeft = sizeof buffer;
+    if (iconv(fromTerminal, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1)) {
+        decoded.push_back(static_cast<char>(byte));
+        return;
+    }
+    decoded.append(buffer, static_cast<std::size_t>(to - buffer));
+}
+
 /*** input ***/
 
-bool waitForInput(int timeoutMs) {
+// -1: nothing came in time; 0: the game was resumed while waiting; 1: input.
+int waitForInput(int timeoutMs) {
     for (;;) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
         int ready = poll(&input, 1, timeoutMs);
-        if (ready >= 0) return ready > 0;
-        if (errno != EINTR) return true;  // let read() report the trouble
+        if (resumed) return 0;
+        if (ready >= 0) return ready > 0 ? 1 : -1;
+        if (errno != EINTR) return 1;  // let read() report the trouble
     }
 }
 
-bool fillInput() {
+// 1 with bytes in the buffer, 0 when resumed, kInputEnded at the end.
+int fillInput() {
     for (;;) {
         ssize_t got = read(STDIN_FILENO, inputBuffer, sizeof inputBuffer);
         if (got > 0) {
             inputLength = got;
             inputNext = 0;
-            return true;
+            return 1;
         }
-        if (got < 0 && errno == EINTR) continue;
-        return false;
+        if (got < 0 && errno == EINTR) {
+            if (resumed) return 0;
+            continue;
+        }
+        return kInputEnded;
     }
 }
+
+int takeResumed() {
+    resumed = 0;
+    return kResumed;
+}
+
+int nextRawByte() { return inputBuffer[inputNext++]; }
+
+// A byte already read from the system, decoded when the terminal is not
+// UTF-8.
+int takeBuffered() {
+    if (!converting()) return nextRawByte();
+    if (nextDecoded == decoded.size()) {
+        decoded.clear();
+        nextDecoded = 0;
+        decodeTyped(static_cast<unsigned char>(nextRawByte()));
+    }
+    return static_cast<unsigned char>(decoded[nextDecoded++]);
+}
+
+bool buffered() { return nextDecoded < decoded.size() || inputNext < inputLength; }
 
 }  // namespace
 
@@ -116,6 +227,9 @@ void platformOpen() {
     // A closed output must not kill the game before it restores the terminal.
     std::signal(SIGPIPE, SIG_IGN);
     outputTerminal = isatty(STDOUT_FILENO) == 1;
+    const char* term = std::getenv("TERM");
+    canClear = outputTerminal && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+    chooseEncoding();
     inputTerminal = isatty(STDIN_FILENO) == 1;
     if (!inputTerminal || tcgetattr(STDIN_FILENO, &originalMode) != 0) {
         inputTerminal = false;
@@ -123,8 +237,10 @@ void platformOpen() {
     }
     gameMode = originalMode;
     // ISIG stays so Ctrl+C and Ctrl+Z work; output processing stays so "\n"
-    // starts a new line. IEXTEN goes so that Ctrl+V and Ctrl+O are keys.
+    // starts a new line. IEXTEN goes so that Ctrl+V and Ctrl+O are keys, and
+    // flow control so that Ctrl+S and Ctrl+Q are keys, not a frozen screen.
     gameMode.c_lflag &= ~(ICANON | ECHO | ECHONL | IEXTEN);
+    gameMode.c_iflag &= ~(IXON | IXOFF);
     gameMode.c_cc[VMIN] = 1;
     gameMode.c_cc[VTIME] = 0;
     installHandlers();
@@ -138,31 +254,77 @@ void platformClose() {
 }
 
 int platformReadByte(int timeoutMs) {
-    if (outputClosed) return kInputEnded;
-    if (inputNext >= inputLength) {
-        if (timeoutMs >= 0 && !waitForInput(timeoutMs)) return kTimedOut;
-        if (!fillInput()) return kInputEnded;
+    if (!buffered()) {
+        if (resumed) return takeResumed();
+        if (timeoutMs >= 0) {
+            const int ready = waitForInput(timeoutMs);
+            if (ready == 0) return takeResumed();
+            if (ready < 0) return kTimedOut;
+        }
+        const int filled = fillInput();
+        if (filled == 0) return takeResumed();
+        if (filled == kInputEnded) return kInputEnded;
     }
-    return inputBuffer[inputNext++];
+    return takeBuffered();
 }
 
-void platformWrite(const char* data, std::size_t size) {
-    while (size > 0 && !outputClosed) {
+int platformPollByte() {
+    if (buffered()) return takeBuffered();
+    if (resumed) return kTimedOut;
+    pollfd input{STDIN_FILENO, POLLIN, 0};
+    if (poll(&input, 1, 0) <= 0) return kTimedOut;
+    const int filled = fillInput();
+    if (filled == kInputEnded) return kInputEnded;
+    if (filled == 0) return kTimedOut;
+    return takeBuffered();
+}
+
+WriteResult platformWrite(const char* data, std::size_t size) {
+    std::string encoded;
+    if (converting()) {
+        encoded = encodeForTerminal(data, size);
+        data = encoded.data();
+        size = encoded.size();
+    }
+    while (size > 0) {
         ssize_t written = write(STDOUT_FILENO, data, size);
         if (written > 0) {
             data += written;
             size -= static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EPIPE) {
+            return WriteResult::Closed;
         } else if (written < 0 && errno != EINTR) {
-            // Nobody can see the game any more: end it at the next read.
-            outputClosed = true;
+            lastWriteError = errno;
+            return WriteResult::Failed;
         }
     }
+    return WriteResult::Written;
 }
 
+std::string platformWriteError() { return std::strerror(lastWriteError); }
+
 bool platformInputIsTerminal() { return inputTerminal; }
+
+bool platformOutputIsTerminal() { return outputTerminal; }
 
 std::string_view platformClearSequence() {
     // Home, clear the screen, clear the scrollback: nobody can scroll back
     // to an earlier player's hand.
-    return outputTerminal ? "\x1b[H\x1b[2J\x1b[3J" : "";
+    return canClear ? "\x1b[H\x1b[2J\x1b[3J" : "";
+}
+
+EditKeys platformEditKeys() {
+    EditKeys keys;
+    if (!inputTerminal) return keys;
+    // A key switched off in the terminal's settings edits nothing here.
+    auto key = [](cc_t value) { return value == _POSIX_VDISABLE ? 0 : static_cast<int>(value); };
+    keys.erase = key(originalMode.c_cc[VERASE]);
+    keys.kill = key(originalMode.c_cc[VKILL]);
+    keys.wordErase = key(originalMode.c_cc[VWERASE]);
+    return keys;
+}
+
+int platformCharacterWidth(char32_t character) {
+    const int width = wcwidth(static_cast<wchar_t>(character));
+    return width < 0 ? 1 : width;
 }

@@ -1,3 +1,5 @@
+#include <clocale>
+#include <cwchar>
 #include <vector>
 
 #include "platform.h"
@@ -67,11 +69,31 @@ int platformReadByte(int timeoutMs) {
     return input[nextInput++];
 }
 
-void platformWrite(const char* data, std::size_t size) {
+// A pause in the script, or its end, is where the program would wait.
+int platformPollByte() {
+    if (nextInput >= input.size() || input[nextInput] == kPauseMark) return kTimedOut;
+    return input[nextInput++];
+}
+
+WriteResult platformWrite(const char* data, std::size_t size) {
     output.append(data, size);
     ++writes;
+    return WriteResult::Written;
 }
+
+std::string platformWriteError() { return ""; }
 
 bool platformInputIsTerminal() { return inputTerminal; }
 
+bool platformOutputIsTerminal() { return outputTerminal; }
+
 std::string_view platformClearSequence() { return outputTerminal ? kScriptClear : std::string_view(); }
+
+EditKeys platformEditKeys() { return EditKeys{}; }
+
+int platformCharacterWidth(char32_t character) {
+    // The scripted terminal is a UTF-8 one, whatever the tests' locale.
+    static const bool utf8 = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    const int width = utf8 ? wcwidth(static_cast<wchar_t>(character)) : 1;
+    return width < 0 ? 1 : width;
+}

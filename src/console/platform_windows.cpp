@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "key_events.h"
 #include "platform.h"
 
 namespace {
@@ -38,62 +39,28 @@ void restoreConsole() {
 }
 
 // Ctrl+C, Ctrl+Break, closing the window, logging off: give the console
-// back, then let the default handling end the process.
-BOOL WINAPI onConsoleEvent(DWORD) {
+// back, end the game's last line so the prompt gets one of its own, then
+// let the default handling end the process.
+BOOL WINAPI onConsoleEvent(DWORD event) {
     restoreConsole();
+    if (outputConsole && (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)) {
+        DWORD written = 0;
+        WriteConsoleW(output, L"\n", 1, &written, nullptr);
+    }
     return FALSE;
 }
 
 /*** input ***/
 
-void appendUtf8(unsigned long codePoint) {
-    if (codePoint < 0x80) {
-        translated.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        translated.push_back(static_cast<char>(0xc0 | (codePoint >> 6)));
-        translated.push_back(static_cast<char>(0x80 | (codePoint & 0x3f)));
-    } else if (codePoint < 0x10000) {
-        translated.push_back(static_cast<char>(0xe0 | (codePoint >> 12)));
-        translated.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3f)));
-        translated.push_back(static_cast<char>(0x80 | (codePoint & 0x3f)));
-    } else {
-        translated.push_back(static_cast<char>(0xf0 | (codePoint >> 18)));
-        translated.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3f)));
-        translated.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3f)));
-        translated.push_back(static_cast<char>(0x80 | (codePoint & 0x3f)));
-    }
-}
-
-bool isModifierOnly(WORD virtualKey) {
-    switch (virtualKey) {
-        case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_CAPITAL: case VK_NUMLOCK:
-        case VK_SCROLL: case VK_LWIN: case VK_RWIN: case VK_APPS:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// A surrogate pair arrives as two records; the first half waits here.
-wchar_t highSurrogate = 0;
+char16_t highSurrogate = 0;
 
 void translateKey(const KEY_EVENT_RECORD& key) {
-    if (!key.bKeyDown) return;
-    wchar_t unit = key.uChar.UnicodeChar;
-    for (WORD i = 0; i < key.wRepeatCount; ++i) {
-        if (unit == 0) {
-            if (isModifierOnly(key.wVirtualKeyCode)) return;
-            // Which key it was does not matter, only that it is one key.
-            translated.append("\x1b[~");
-        } else if (unit >= 0xd800 && unit < 0xdc00) {
-            highSurrogate = unit;
-        } else if (unit >= 0xdc00 && unit < 0xe000) {
-            if (highSurrogate != 0) appendUtf8(0x10000 + ((highSurrogate - 0xd800) << 10) + (unit - 0xdc00));
-            highSurrogate = 0;
-        } else {
-            appendUtf8(unit);
-        }
-    }
+    KeyEvent event;
+    event.down = key.bKeyDown != 0;
+    event.virtualKey = key.wVirtualKeyCode;
+    event.unit = static_cast<char16_t>(key.uChar.UnicodeChar);
+    event.repeat = key.wRepeatCount;
+    translateKeyEvent(event, translated, highSurrogate);
 }
 
 // Waits up to timeoutMs (for ever when negative) for a key press that
@@ -103,9 +70,9 @@ bool readConsoleKey(int timeoutMs, bool& ended) {
     while (translated.size() == nextTranslated) {
         DWORD wait = INFINITE;
         if (timeoutMs >= 0) {
+            // Past the deadline the records already there are still taken.
             ULONGLONG now = GetTickCount64();
-            if (now >= deadline) return false;
-            wait = static_cast<DWORD>(deadline - now);
+            wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
         }
         DWORD ready = WaitForSingleObject(input, wait);
         if (ready == WAIT_TIMEOUT) return false;
@@ -132,22 +99,31 @@ bool readFileBlock() {
 
 /*** output ***/
 
-void writeBytes(const char* data, std::size_t size) {
+DWORD lastWriteError = 0;
+
+WriteResult failed() {
+    lastWriteError = GetLastError();
+    return lastWriteError == ERROR_NO_DATA || lastWriteError == ERROR_BROKEN_PIPE ? WriteResult::Closed
+                                                                                 : WriteResult::Failed;
+}
+
+WriteResult writeBytes(const char* data, std::size_t size) {
     if (!outputConsole) {
         while (size > 0) {
             DWORD written = 0;
-            if (!WriteFile(output, data, static_cast<DWORD>(size), &written, nullptr) || written == 0) return;
+            if (!WriteFile(output, data, static_cast<DWORD>(size), &written, nullptr) || written == 0) return failed();
             data += written;
             size -= written;
         }
-        return;
+        return WriteResult::Written;
     }
-    if (size == 0) return;
+    if (size == 0) return WriteResult::Written;
     int units = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(units), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), wide.data(), units);
     DWORD written = 0;
-    WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    if (!WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return failed();
+    return WriteResult::Written;
 }
 
 // Consoles without escape sequences are emptied through the console API.
@@ -200,17 +176,47 @@ int platformReadByte(int timeoutMs) {
     return static_cast<unsigned char>(translated[nextTranslated++]);
 }
 
-void platformWrite(const char* data, std::size_t size) {
+int platformPollByte() {
+    if (nextTranslated < translated.size()) return static_cast<unsigned char>(translated[nextTranslated++]);
+    // A console can be asked without waiting; a pipe or a file is read when
+    // the game waits anyway.
+    if (!inputConsole) return kTimedOut;
+    translated.clear();
+    nextTranslated = 0;
+    bool ended = false;
+    if (!readConsoleKey(0, ended)) return ended ? kInputEnded : kTimedOut;
+    return static_cast<unsigned char>(translated[nextTranslated++]);
+}
+
+WriteResult platformWrite(const char* data, std::size_t size) {
     std::string_view text(data, size);
     if (outputConsole && !virtualTerminal) {
         for (std::size_t at = text.find(kClear); at != std::string_view::npos; at = text.find(kClear)) {
-            writeBytes(text.data(), at);
+            const WriteResult result = writeBytes(text.data(), at);
+            if (result != WriteResult::Written) return result;
             clearWithoutSequences();
             text.remove_prefix(at + kClear.size());
         }
     }
-    writeBytes(text.data(), text.size());
+    return writeBytes(text.data(), text.size());
 }
+
+std::string platformWriteError() {
+    char message[256] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, lastWriteError, 0, message,
+                   sizeof message, nullptr);
+    std::string text = message;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) text.pop_back();
+    return text;
+}
+
+bool platformOutputIsTerminal() { return outputConsole; }
+
+EditKeys platformEditKeys() { return EditKeys{}; }
+
+// The console has no wcwidth; what it shows of a wide character is its
+// own business, and a character is taken back one column at a time.
+int platformCharacterWidth(char32_t) { return 1; }
 
 bool platformInputIsTerminal() { return inputConsole; }
 

@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "../cards/pile.h"
 #include "../console/console.h"
 #include "menu.h"
 #include "options.h"
@@ -17,11 +16,18 @@ int main(int argc, char* argv[]) {
     const std::uint32_t seed = options.seeded ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
     Session session{Random{seed}, ComputerRandom{seed}, options.computers, options.level};
     openConsole();
+    int status = 0;
+    OutputFailed failure;
     try {
         runMenu(session);
     } catch (const EndOfInput&) {
         // Input has ended: there is nobody left to play.
+    } catch (const OutputFailed& failed) {
+        // Nobody can see the game: playing on would only pretend.
+        failure = failed;
+        status = 1;
     }
     closeConsole();
-    return 0;
+    if (status != 0 && !failure.quiet) std::fprintf(stderr, "karbunga77: kan inte skriva: %s\n", failure.reason.c_str());
+    return status;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string codeBytes(const Code& code) { return std::string(code.begin(), code.end()); }
+std::u32string codeCharacters(const Code& code) { return std::u32string(code.begin(), code.end()); }
 
 Code typeCode() {
     Code code{};
@@ -82,7 +82,7 @@ TEST(LineChannel, RestOfLineIsNeverSeenByKeyReads) {
     EXPECT_EQ(readNumber(), 3);
     Key key = readKey();
     EXPECT_FALSE(key.extended);
-    EXPECT_EQ(key.byte, 'q');
+    EXPECT_EQ(key.character, U'q');
     EXPECT_EQ(readNumber(), 4);
     EXPECT_EQ(scriptUnread(), 0u);
 }
@@ -113,7 +113,7 @@ TEST(LineChannel, NoEchoFromAPipe) {
 struct CodeCase {
     const char* name;
     std::vector<std::string> chunks;  // a pause between chunks
-    std::string code;
+    std::u32string code;
 };
 
 class Codes : public testing::TestWithParam<CodeCase> {};
@@ -125,28 +125,34 @@ TEST_P(Codes, StoresThreeOrdinaryKeys) {
         if (i > 0) scriptPause();
         scriptType(chunks[i]);
     }
-    EXPECT_EQ(codeBytes(typeCode()), GetParam().code);
+    EXPECT_EQ(codeCharacters(typeCode()), GetParam().code);
     EXPECT_EQ(scriptOutput(), "***");
     EXPECT_EQ(scriptUnread(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, Codes,
-    testing::Values(CodeCase{"EnterIsThirteen", {"ab\r"}, "ab\r"}, CodeCase{"LineFeedIsEnterToo", {"ab\n"}, "ab\r"},
-                    CodeCase{"BackspaceAndTab", {"\x7f\x08\t"}, "\x7f\x08\t"},
-                    CodeCase{"ArrowFillsNothing", {"\x1b[Aabc"}, "abc"},
-                    CodeCase{"ModifiedArrow", {"a\x1b[1;5Dbc"}, "abc"},
-                    CodeCase{"FunctionKeys", {"\x1bOP\x1b[15~xyz"}, "xyz"},
-                    CodeCase{"NulFillsNothing", {std::string("a\0bc", 4)}, "abc"},
-                    CodeCase{"LoneEscape", {"\x1b", "ab"}, "\x1b" "ab"},
-                    CodeCase{"EscapeThenLetter", {"\x1bxy"}, "\x1bxy"},
-                    CodeCase{"EscapeEscapeEnter", {"\x1b\x1b\r"}, "\x1b\x1b\r"},
-                    CodeCase{"Utf8Letters", {"åöa"}, "\xe5\xf6" "a"},
-                    CodeCase{"EuroSign", {"€€€"}, "\xac\xac\xac"},
-                    CodeCase{"FourByteCharacter", {"\xf0\x9f\x82\xa1" "ab"}, "\xa1" "ab"},
-                    CodeCase{"CutUtf8", {"\xc3", "ab"}, "\xc3" "ab"},
-                    CodeCase{"StrayContinuationByte", {"\x94xy"}, "\x94xy"},
-                    CodeCase{"CutSequence", {"\x1b[1", "abc"}, "abc"}),
+    testing::Values(CodeCase{"EnterIsThirteen", {"ab\r"}, U"ab\r"}, CodeCase{"LineFeedIsEnterToo", {"ab\n"}, U"ab\r"},
+                    CodeCase{"CarriageReturnLineFeedIsOneEnter", {"\r\nab"}, U"\rab"},
+                    CodeCase{"LineFeedCarriageReturnIsTwo", {"\n\ra"}, U"\r\ra"},
+                    CodeCase{"BackspaceAndTab", {"\x7f\x08\t"}, U"\x7f\x08\t"},
+                    CodeCase{"ArrowFillsNothing", {"\x1b[Aabc"}, U"abc"},
+                    CodeCase{"ModifiedArrow", {"a\x1b[1;5Dbc"}, U"abc"},
+                    CodeCase{"FunctionKeys", {"\x1bOP\x1b[15~xyz"}, U"xyz"},
+                    CodeCase{"LinuxConsoleFunctionKeys", {"\x1b[[A\x1b[[Ea\x1b[[Cbc"}, U"abc"},
+                    CodeCase{"AltAndALetterIsOneExtendedKey", {"\x1bxabc"}, U"abc"},
+                    CodeCase{"AltAndACharacter", {"\x1b\xc3\xa5" "abc"}, U"abc"},
+                    CodeCase{"AltAndEnterTakesTheWholeEnter", {"\x1b\r\nabc"}, U"abc"},
+                    CodeCase{"NulFillsNothing", {std::string("a\0bc", 4)}, U"abc"},
+                    CodeCase{"LoneEscape", {"\x1b", "ab"}, U"\x1b" "ab"},
+                    CodeCase{"EscapeThenLetterAfterTheWait", {"\x1b", "xy"}, U"\x1bxy"},
+                    CodeCase{"EscapeEscapeEnter", {"\x1b", "\x1b", "\r"}, U"\x1b\x1b\r"},
+                    CodeCase{"Utf8Letters", {"åöa"}, U"åöa"},
+                    CodeCase{"EuroSign", {"€€€"}, U"€€€"},
+                    CodeCase{"FourByteCharacter", {"\xf0\x9f\x82\xa1" "ab"}, U"\U0001F0A1" "ab"},
+                    CodeCase{"CutUtf8", {"\xc3", "ab"}, U"\xdcc3" "ab"},
+                    CodeCase{"StrayContinuationByte", {"\x94xy"}, U"\xdc94xy"},
+                    CodeCase{"CutSequence", {"\x1b[1", "abc"}, U"abc"}),
     [](const testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
 
 TEST(Keys, PauseTakesAnExtendedKeyWhole) {
@@ -154,18 +160,19 @@ TEST(Keys, PauseTakesAnExtendedKeyWhole) {
     scriptType("\x1b[1;5Az");
     waitForKey();
     Key key = readKey();
-    EXPECT_EQ(key.byte, 'z');
+    EXPECT_EQ(key.character, U'z');
     EXPECT_FALSE(key.extended);
 }
 
-TEST(Keys, SameCharacterAlwaysGivesTheSameByte) {
+TEST(Keys, SameCharacterAlwaysGivesTheSameKey) {
     resetAll();
     scriptType("ä");
     scriptPause();
     scriptType("ä");
     Key first = readKey();
     Key second = readKey();
-    EXPECT_EQ(first.byte, second.byte);
+    EXPECT_EQ(first.character, second.character);
+    EXPECT_EQ(first.character, U'ä');
     EXPECT_EQ(std::string(first.text, first.textLength), "ä");
 }
 
@@ -182,15 +189,30 @@ TEST(EndOfInput, EndsEveryKindOfRead) {
     EXPECT_THROW(readKey(), EndOfInput);
 }
 
-TEST(Output, PiecesAreWrittenInOneWriteBeforeARead) {
+TEST(Output, PiecesAreWrittenInOneWriteWhenTheGameWaits) {
     resetAll();
     scriptType("x");
     print("Spelare ", 3, ": ", -10, "\n");
     print("Val: ");
+    // A key typed ahead is taken without a write.
+    waitForKey();
     EXPECT_EQ(scriptWriteCount(), 0u);
+    print("Nu: ");
+    scriptPause();
+    scriptType("y");
     waitForKey();
     EXPECT_EQ(scriptWriteCount(), 1u);
-    EXPECT_EQ(scriptOutput(), "Spelare 3: -10\nVal: ");
+    EXPECT_EQ(scriptOutput(), "Spelare 3: -10\nVal: Nu: ");
+}
+
+TEST(Output, NumbersTypedAheadAreEchoedInTheWriteBeforeTheWait) {
+    resetAll(1, true);
+    scriptType("1\n2\n3\n");
+    for (int expected : {1, 2, 3}) EXPECT_EQ(readNumber(), expected);
+    EXPECT_EQ(scriptWriteCount(), 0u);
+    EXPECT_THROW(readNumber(), EndOfInput);
+    EXPECT_EQ(scriptWriteCount(), 1u);
+    EXPECT_EQ(scriptOutput(), "1\n2\n3\n");
 }
 
 TEST(Output, ClearIsTheScriptedTerminalsOwn) {

@@ -21,7 +21,7 @@ const std::string kSeparatorBlock = "------- ------ ----- ---- --- -- -\n\n";
 
 Codes codes;
 
-std::string codeOf(int seat) { return std::string(codes[seat].begin(), codes[seat].end()); }
+std::u32string codeOf(int seat) { return std::u32string(codes[seat].begin(), codes[seat].end()); }
 
 bool setUp(int count) {
     codes = {};
@@ -39,15 +39,18 @@ TEST(SetupPlayers, MismatchIsAskedAgainWithoutANewSeparator) {
                   "Spelare 1, mata in en valfri spelkod: ***\nEn gång till (för kontroll): ***\n\n" +
                   kSeparatorBlock +
                   "Spelare 2, mata in en valfri spelkod: ***\nEn gång till (för kontroll): ***\n\n");
-    EXPECT_EQ(codeOf(0), "abc");
-    EXPECT_EQ(codeOf(1), "xyz");
+    EXPECT_EQ(codeOf(0), U"abc");
+    EXPECT_EQ(codeOf(1), U"xyz");
 }
 
 TEST(SetupPlayers, EightPlayersEachChooseACode) {
     resetAll();
     for (int seat = 0; seat < 8; ++seat) scriptType(botCode(seat) + botCode(seat));
     ASSERT_TRUE(setUp(8));
-    for (int seat = 0; seat < 8; ++seat) EXPECT_EQ(codeOf(seat), botCode(seat));
+    for (int seat = 0; seat < 8; ++seat) {
+        const std::string bot = botCode(seat);
+        EXPECT_EQ(codeOf(seat), std::u32string(bot.begin(), bot.end()));
+    }
     EXPECT_EQ(scriptUnread(), 0u);
 }
 
@@ -60,8 +63,8 @@ TEST(SetupPlayers, SpecialKeysMakeACodeAndArrowsFillNothing) {
     scriptPause();
     scriptType("p\x1b[Bqrpqr");
     ASSERT_TRUE(setUp(2));
-    EXPECT_EQ(codeOf(0), "\r\x7f\x1b");
-    EXPECT_EQ(codeOf(1), "pqr");
+    EXPECT_EQ(codeOf(0), U"\r\x7f\x1b");
+    EXPECT_EQ(codeOf(1), U"pqr");
     EXPECT_EQ(scriptOutput().find("Du angav"), std::string::npos);
 }
 
@@ -73,8 +76,8 @@ TEST(SetupPlayers, SameCodeForTwoSeatsIsFine) {
 }
 
 struct MatchCase {
-    const char* stored;
-    const char* typed;
+    std::u32string stored;
+    std::u32string typed;
     bool matches;
 };
 
@@ -84,17 +87,18 @@ TEST_P(CodeMatches, ComparesExactBytes) {
     Code stored;
     Code typed;
     for (int i = 0; i < 3; ++i) {
-        stored[i] = static_cast<unsigned char>(GetParam().stored[i]);
-        typed[i] = static_cast<unsigned char>(GetParam().typed[i]);
+        stored[i] = GetParam().stored[i];
+        typed[i] = GetParam().typed[i];
     }
     EXPECT_EQ(codeMatches(stored, typed), GetParam().matches);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, CodeMatches,
-                         testing::Values(MatchCase{"abc", "abc", true}, MatchCase{"abc", "abC", false},
-                                         MatchCase{"abc", "Abc", false}, MatchCase{"abc", "bca", false},
-                                         MatchCase{"\r\x7f\x1b", "\r\x7f\x1b", true},
-                                         MatchCase{"\xe5\xe4\xf6", "\xe5\xe4\xf6", true},
-                                         MatchCase{"\xe5\xe4\xf6", "\xe5\xe4\xf7", false}));
+                         testing::Values(MatchCase{U"abc", U"abc", true}, MatchCase{U"abc", U"abC", false},
+                                         MatchCase{U"abc", U"Abc", false}, MatchCase{U"abc", U"bca", false},
+                                         MatchCase{U"\r\x7f\x1b", U"\r\x7f\x1b", true},
+                                         MatchCase{U"åäö", U"åäö", true}, MatchCase{U"åäö", U"åä÷", false},
+                                         // Characters that once shared a byte are told apart.
+                                         MatchCase{U"€ab", U"¬ab", false}, MatchCase{U"😀ab", U"😠ab", false}));
 
 }  // namespace
