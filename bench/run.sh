@@ -17,6 +17,7 @@ printf '4\n' >"$work/quit"
 "$build/bench/karbunga_bench" --benchmark_format=json --benchmark_out="$work/bench.json" \
   --benchmark_out_format=json >/dev/null
 bash bench/write_count.sh "$game" >"$work/writes.txt"
+bash bench/write_count.sh "$game" 64 >"$work/writes-burst.txt"
 hyperfine --warmup 10 --runs 200 --export-json "$work/startup.json" \
   "$game < $work/quit" "$build/bench/floor_c < $work/quit" >/dev/null 2>&1
 # Below 5 ms the shell's own time is hard to subtract; without a shell the
@@ -41,6 +42,7 @@ def pairs(name):
 
 bench = {b["name"]: b for b in json.load(open(os.path.join(work, "bench.json")))["benchmarks"]}
 writes = pairs("writes.txt")
+burst = pairs("writes-burst.txt")
 escape = pairs("escape.txt")
 def medians(name):
     return [r["median"] * 1000 for r in json.load(open(os.path.join(work, name)))["results"]]
@@ -67,6 +69,7 @@ def met(ok):
 startup_ratio = game_ms / floor_ms
 memory_ratio = game_kb / floor_kb
 most = int(writes["most_writes_between_reads"])
+most_burst = int(burst["most_writes_between_reads"])
 esc_max = float(escape["escape_latency_max_ms"])
 split = int(escape["arrow_keys_split"])
 game = bench["wholeGameBench"]
@@ -88,7 +91,9 @@ lines = [
     f"| whole 4-seat game on the engine alone, one thread | {engine_games:.0f} games/s | at least 100000 games/s | {met(engine_games >= 100000)} |",
     f"| copy of a game in play | {copy_ns:.1f} ns, a plain byte copy (trivially copyable, nothing on the heap) | under 100 ns | {met(copy_ns < 100)} |",
     f"| writes to standard output / reads of standard input | {writes['stdout_writes']} / {writes['stdin_reads']} | | |",
-    f"| most writes between two reads | {most} | 1 (one write per prompt) | {met(most <= 1)} |",
+    f"| most writes between two reads, keys one at a time | {most} | 1 (one write per prompt) | {met(most <= 1)} |",
+    f"| writes / reads with keys in bursts of 64 bytes | {burst['stdout_writes']} / {burst['stdin_reads']} | fewer writes than one at a time | {met(int(burst['stdout_writes']) < int(writes['stdout_writes']))} |",
+    f"| most writes between two reads, keys in bursts | {most_burst} | 1 | {met(most_burst <= 1)} |",
     f"| start-up to exit, input \"4\" (median) | {game_ms:.2f} ms, bare C {floor_ms:.2f} ms: {startup_ratio:.2f} x | at most 1.5 x | {met(startup_ratio <= 1.5)} |",
     f"| the same with no shell and no input (median) | {bare_game_ms:.2f} ms, bare C {bare_floor_ms:.2f} ms: {bare_game_ms / bare_floor_ms:.2f} x | at most 1.5 x | {met(bare_game_ms / bare_floor_ms <= 1.5)} |",
     f"| peak resident memory | {game_kb} KB, bare C++ iostreams {floor_kb} KB: {memory_ratio:.2f} x | at most 1.5 x | {met(memory_ratio <= 1.5)} |",

@@ -278,7 +278,9 @@ void closeConsole() {
         flushOutput();
         if (platformOutputIsTerminal() && !lastLineEnded) writeOut("\n");
     } catch (const OutputFailed&) {
-        // Nobody can see it; the terminal is still given back.
+        // The terminal is given back all the same, then the failure told.
+        platformClose();
+        throw;
     }
     platformClose();
 }

@@ -22,8 +22,9 @@ struct OutputFailed {
 };
 
 void openConsole();
-// Ends the last line on a terminal, so the shell's prompt starts on one of
-// its own, and gives the terminal back. Never throws.
+// Writes what is left, ends the last line on a terminal, so the shell's
+// prompt starts on one of its own, and gives the terminal back; throws
+// OutputFailed after giving it back when the last of the output failed.
 void closeConsole();
 // Forgets buffered output, the rest of the last line and any half-read key,
 // so that a harness can run the program again from scratch.

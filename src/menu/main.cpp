@@ -27,7 +27,12 @@ int main(int argc, char* argv[]) {
         failure = failed;
         status = 1;
     }
-    closeConsole();
+    try {
+        closeConsole();
+    } catch (const OutputFailed& failed) {
+        if (status == 0) failure = failed;
+        status = 1;
+    }
     if (status != 0 && !failure.quiet) std::fprintf(stderr, "karbunga77: kan inte skriva: %s\n", failure.reason.c_str());
     return status;
 }

@@ -103,6 +103,35 @@ TEST(LineChannel, EchoesUtf8AsTyped) {
     EXPECT_EQ(scriptOutput(), "ö\n");
 }
 
+struct EditCase {
+    const char* name;
+    const char* typed;
+    int number;
+    const char* echo;
+};
+
+class LineEditing : public testing::TestWithParam<EditCase> {};
+
+// The terminal's default keys: Backspace erases a character, Ctrl+U the
+// line, Ctrl+W the last word.
+TEST_P(LineEditing, ErasesAsTheTerminalWould) {
+    resetAll(1, true);
+    scriptType(GetParam().typed);
+    EXPECT_EQ(readNumber(), GetParam().number);
+    flushOutput();
+    EXPECT_EQ(scriptOutput(), GetParam().echo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, LineEditing,
+    testing::Values(EditCase{"KillClearsTheLine", "12\x15" "3\n", 3, "12\b \b\b \b3\n"},
+                    EditCase{"WordEraseTakesTheLastWord", "4 56\x17\n", 4, "4 56\b \b\b \b\n"},
+                    EditCase{"WordEraseTakesBlanksBeforeTheWord", "7 8  \x17" "9\n", 7,
+                             "7 8  \b \b\b \b\b \b9\n"},
+                    EditCase{"WideCharacterTakesTwoColumns", "漢\x7f" "5\n", 5, "漢\b\b  \b\b5\n"},
+                    EditCase{"AccentedLetterTakesOne", "é\x7f" "6\n", 6, "é\b \b6\n"}),
+    [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
+
 TEST(LineChannel, NoEchoFromAPipe) {
     resetAll(1, false);
     scriptType("1\x7f" "2\n");
@@ -162,6 +191,17 @@ TEST(Keys, PauseTakesAnExtendedKeyWhole) {
     Key key = readKey();
     EXPECT_EQ(key.character, U'z');
     EXPECT_FALSE(key.extended);
+}
+
+TEST(Keys, PauseTakesAFunctionKeyOfTheLinuxConsoleAndAnAltCombinationWhole) {
+    for (const char* keys : {"\x1b[[Bz", "\x1b[[Ez", "\x1bxz", "\x1b\xc3\xa4z"}) {
+        resetAll();
+        scriptType(keys);
+        waitForKey();
+        Key key = readKey();
+        EXPECT_EQ(key.character, U'z') << keys;
+        EXPECT_EQ(scriptUnread(), 0u) << keys;
+    }
 }
 
 TEST(Keys, SameCharacterAlwaysGivesTheSameKey) {

@@ -2,7 +2,9 @@
 // mistake, with the standard streams as pipes and as a terminal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,8 @@ std::string readAll(int fd) {
 
 // The game with the arguments, the input on a pipe, and its two output
 // streams captured apart.
-GameRun runGame(const std::vector<std::string>& args, const std::string& input = "") {
+GameRun runGame(const std::vector<std::string>& args, const std::string& input = "",
+               const std::vector<std::string>& environment = {}) {
     int in[2], out[2], err[2];
     GameRun run;
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
@@ -51,6 +54,7 @@ GameRun runGame(const std::vector<std::string>& args, const std::string& input =
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
         execGame(args);
     }
     close(in[0]);
@@ -235,6 +239,50 @@ TEST(Seed, FirstHandIsTheDeckTheGeneratorGivesForTheSeed) {
         }
         EXPECT_NE(run.out.find(hand), std::string::npos) << "seed " << seed << "\n" << run.out;
     }
+}
+
+// A locale of the character set, made for the test in a folder of its own;
+// empty when the machine cannot make it.
+std::string makeLocale(const std::string& charset) {
+    char folder[] = "/tmp/karbunga-locale-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return "";
+    const std::string name = "sv_SE." + charset;
+    const std::string command = "localedef -i sv_SE -f " + charset + " " + folder + "/" + name + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return "";
+    return folder;
+}
+
+class Encodings : public testing::TestWithParam<const char*> {};
+
+TEST_P(Encodings, TextIsWrittenAndKeysReadInTheLocalesCharacterSet) {
+    const std::string charset = GetParam();
+    const std::string folder = makeLocale(charset);
+    if (folder.empty()) GTEST_SKIP() << "no sv_SE." << charset << " locale can be made here";
+    const std::vector<std::string> environment = {"LOCPATH=" + folder, "LC_ALL=sv_SE." + charset};
+    // The rules, then a game for two whose first code is typed in the
+    // locale's own bytes: 0xC3 0xA5 is two characters there, not the one
+    // they would be in UTF-8, so with the x the code is complete.
+    GameRun run = runGame({"--seed=3"}, "2\nxx1\n2\n\xc3\xa5x\xc3\xa5x" "abcabc", environment);
+    std::system(("rm -rf " + folder).c_str());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("I Karbunga 77 g\xe4ller det att h\xe5lla sig undan"), std::string::npos);
+    EXPECT_NE(run.out.find("*  5 st <->\n"), std::string::npos);
+    EXPECT_EQ(run.out.find("\xc3"), std::string::npos);
+    EXPECT_EQ(run.out.find("↔"), std::string::npos);
+    EXPECT_EQ(run.out.find("Du angav"), std::string::npos);
+    EXPECT_NE(run.out.find("Mata in din spelkod (vad du skriver syns INTE): "), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Swedish, Encodings, testing::Values("ISO-8859-1", "ISO-8859-15"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
+
+TEST(Encodings, TheCLocaleKeepsUtf8) {
+    GameRun run = runGame({}, "3\n", {"LC_ALL=C"});
+    EXPECT_NE(run.out.find("Detta spel är baserat"), std::string::npos);
 }
 
 }  // namespace

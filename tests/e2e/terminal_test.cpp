@@ -2,6 +2,7 @@
 // echoed, what is not, and that the terminal comes back as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -43,15 +44,25 @@ bool sameMode(const termios& a, const termios& b) {
 // The game running on the slave side of a pseudo-terminal.
 class TerminalGame {
 public:
-    explicit TerminalGame(const std::vector<std::string>& args = {}) {
+    // The game with the arguments, the environment variables set ("NAME=value")
+    // and the terminal's mode changed first as the user's stty would.
+    explicit TerminalGame(const std::vector<std::string>& args = {}, const std::vector<std::string>& environment = {},
+                          const std::function<void(termios&)>& stty = nullptr) {
         winsize size{24, 80, 0, 0};
         if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+        if (stty) {
+            termios mode{};
+            tcgetattr(slave_, &mode);
+            stty(mode);
+            tcsetattr(slave_, TCSANOW, &mode);
+        }
         tcgetattr(slave_, &before_);
         pid_ = fork();
         if (pid_ == 0) {
             close(master_);
             setsid();
             ioctl(slave_, TIOCSCTTY, 0);
+            for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
             execGameOn(slave_, args);
         }
     }
@@ -303,6 +314,78 @@ TEST(Terminal, OnePersonAgainstComputersReachesTheWinner) {
     EXPECT_NE(shown.find("Karbunga 77 :: Spelare 4 (dator)\n=================================\n"), std::string::npos);
 }
 
+TEST(Terminal, FlowControlIsOffSoCtrlSAndCtrlQAreKeys) {
+    TerminalGame game;
+    ASSERT_TRUE(game.waitFor("Val: "));
+    EXPECT_FALSE(game.mode().c_iflag & IXON);
+    game.type("1\r2\r");
+    ASSERT_TRUE(game.waitFor("valfri spelkod: "));
+    game.type("\x13\x11q");
+    ASSERT_TRUE(game.waitFor("valfri spelkod: ***\nEn gång till (för kontroll): "));
+}
+
+TEST(Terminal, NumbersAreEditedWithTheUsersOwnKeys) {
+    // The user's stty: kill is Ctrl+K, word erase Ctrl+B, erase '#'.
+    TerminalGame game({}, {}, [](termios& mode) {
+        mode.c_cc[VKILL] = 0x0b;
+        mode.c_cc[VWERASE] = 0x02;
+        mode.c_cc[VERASE] = '#';
+    });
+    ASSERT_TRUE(game.waitFor("Val: "));
+    game.type("77\x0b" "5 6\x02" "9#3\r");
+    ASSERT_TRUE(game.waitFor("Felaktigt val!"));
+    EXPECT_NE(game.shown().find("Val: 77\b \b\b \b5 6\b \b9\b \b3\n"), std::string::npos) << game.shown();
+    // 5 is the choice; 3 is the pause key's line, left for the menu.
+    game.type("x");
+    ASSERT_TRUE(game.waitFor("Karbunga 77 :: Om"));
+}
+
+TEST(Terminal, DumbTerminalGetsNoEscapeSequences) {
+    TerminalGame game({}, {"TERM=dumb"});
+    ASSERT_TRUE(game.waitFor("Val: "));
+    game.type("3\r");
+    ASSERT_TRUE(game.waitFor("fortsätta..."));
+    game.type("x");
+    ASSERT_TRUE(game.waitFor("4. Avsluta\n\nVal: 3\n\n\nKarbunga 77 :: Om"));
+    game.type("4\r");
+    EXPECT_NE(game.waitForExit(), -1);
+    const std::string shown = game.shown();
+    EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+    // A blank line stands where the screen would have been cleared.
+    EXPECT_NE(shown.find("fortsätta...\n\nKarbunga 77 :: Meny"), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("\nKarbunga 77 :: Meny", 0), 0u) << shown;
+}
+
+// Standard output on the terminal and standard input from a pipe that ends
+// in the middle of a screen.
+TEST(Terminal, LastLineIsEndedWhenTheInputEnds) {
+    int master = -1, slave = -1;
+    winsize size{24, 80, 0, 0};
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, &size), 0);
+    int input[2];
+    ASSERT_EQ(pipe(input), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(input[0], 0);
+        dup2(slave, 1);
+        close(input[1]);
+        execl(KARBUNGA_BINARY, KARBUNGA_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(input[0]);
+    close(slave);
+    ASSERT_EQ(write(input[1], "3\n", 2), 2);
+    close(input[1]);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    close(master);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_TRUE(shown.size() > 2 && shown.compare(shown.size() - 15, 15, "fortsätta...\r\n") == 0) << shown;
+}
+
 // Ctrl+Z under a small job-control shell: the shell's child runs the game
 // in a process group of its own in the foreground, reports on a pipe when
 // the game stops, and resumes it when told to.
@@ -333,11 +416,14 @@ public:
     }
     void order(char what) { ASSERT_EQ(write(orders_[1], &what, 1), 1); }
     void type(const char* keys) { ASSERT_GT(write(master_, keys, std::strlen(keys)), 0); }
-    void drain() {
+    // Reads what has been shown until nothing more comes for a moment.
+    const std::string& drain() {
         char buffer[4096];
         pollfd ready{master_, POLLIN, 0};
-        while (poll(&ready, 1, 50) > 0 && read(master_, buffer, sizeof buffer) > 0) {
+        for (ssize_t got; poll(&ready, 1, 100) > 0 && (got = read(master_, buffer, sizeof buffer)) > 0;) {
+            seen_.append(buffer, static_cast<std::size_t>(got));
         }
+        return seen_;
     }
     bool echoOff() const {
         termios now{};
@@ -381,6 +467,7 @@ private:
     int orders_[2] = {-1, -1};
     pid_t shell_ = -1;
     termios before_{};
+    std::string seen_;
 };
 
 bool becomes(const std::function<bool()>& condition) {
@@ -403,6 +490,26 @@ TEST(Terminal, CtrlZGivesTheTerminalBackAndResumeTakesItAgain) {
     game.type("4\r");
     ASSERT_EQ(game.nextReport(), 'E');
     EXPECT_TRUE(game.modeRestored());
+}
+
+TEST(Terminal, ResumeDrawsTheScreenAgainWithTheNumberBeingTyped) {
+    StoppedGame game;
+    ASSERT_TRUE(becomes([&] { return game.echoOff(); }));
+    game.drain();
+    game.type("3");
+    ASSERT_NE(game.drain().find("Val: 3"), std::string::npos);
+    const std::size_t before = game.drain().size();
+    game.type("\x1a");
+    ASSERT_EQ(game.nextReport(), 'S');
+    game.order('c');
+    ASSERT_TRUE(becomes([&] { return game.echoOff(); }));
+    std::string after = game.drain().substr(before);
+    after.erase(std::remove(after.begin(), after.end(), '\r'), after.end());
+    EXPECT_NE(after.find(kClear + kMenu + "3"), std::string::npos) << after;
+    // The half-typed number is still there to finish.
+    game.type("\rx4\r");
+    ASSERT_NE(game.drain().find("Karbunga 77 :: Om"), std::string::npos);
+    ASSERT_EQ(game.nextReport(), 'E');
 }
 
 // The game with its standard input and output on pipes.
@@ -440,6 +547,58 @@ TEST(Pipe, ScriptedSessionWithoutClearsOrEcho) {
     EXPECT_EQ(output.rfind(kMenu + "\nKarbunga 77 :: Om\n", 0), 0u);
     EXPECT_EQ(output.substr(output.size() - kMenu.size() - 1), kMenu + "\n");
     EXPECT_EQ(output.find('\x1b'), std::string::npos);
+}
+
+// The game with standard output on the given descriptor; returns what it
+// wrote on standard error and its exit status.
+std::string runWithOutput(int output, int& status) {
+    int toGame[2], errors[2];
+    if (pipe(toGame) != 0 || pipe(errors) != 0) return "";
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(toGame[0], 0);
+        dup2(output, 1);
+        dup2(errors[1], 2);
+        close(toGame[1]);
+        close(errors[0]);
+        execl(KARBUNGA_BINARY, KARBUNGA_BINARY, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(toGame[0]);
+    close(errors[1]);
+    signal(SIGPIPE, SIG_IGN);
+    ssize_t written = write(toGame[1], "3\nx4\n", 5);
+    (void)written;
+    close(toGame[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
+    close(errors[0]);
+    waitpid(pid, &status, 0);
+    return said;
+}
+
+TEST(Pipe, FailedOutputEndsTheGameWithAReason) {
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    int status = 0;
+    const std::string said = runWithOutput(full, status);
+    close(full);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(said, "karbunga77: kan inte skriva: " + std::string(std::strerror(ENOSPC)) + "\n");
+}
+
+TEST(Pipe, ClosedOutputEndsTheGameQuietly) {
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    close(output[0]);
+    int status = 0;
+    const std::string said = runWithOutput(output[1], status);
+    close(output[1]);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(said, "");
 }
 
 TEST(Pipe, EndOfInputEndsAtAnyRead) {
