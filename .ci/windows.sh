@@ -30,8 +30,9 @@ cmp windows-expected.out windows-actual.out
 echo "windows: menu screens equal the POSIX build's"
 
 # The command line: the version, and a bad option that fails with status 2
-# and writes nothing but its two lines on standard error.
-test "$(timeout 60 wine "$exe" --version </dev/null)" = "karbunga77 1.2.4"
+# and writes nothing but its two lines on standard error. The C runtime
+# ends those lines as Windows does, with CR LF.
+test "$(timeout 60 wine "$exe" --version </dev/null | tr -d '\r')" = "karbunga77 1.2.4"
 status=0
 timeout 60 wine "$exe" --seed=x </dev/null >windows-stdout.out 2>windows-stderr.out || status=$?
 test "$status" = 2

@@ -1,5 +1,7 @@
 #include "computer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "rules.h"
@@ -237,22 +239,44 @@ int chooseHard(const View& view, ComputerRandom& random) {
     }
     if (candidateCount == 1) return candidates[0];
 
-    double score[kHandSize] = {};
+    // What normal play would lay is the one to beat: another card is laid
+    // only when the samples show it better by more than their noise, each
+    // judged on the same deals as normal's card.
+    const int usual = chooseNormal(view);
+    int usualIndex = 0;
+    for (int i = 0; i < candidateCount; ++i) {
+        if (cardValue(view.hand[candidates[i]]) == cardValue(view.hand[usual])) usualIndex = i;
+    }
+    double gain[kHandSize] = {};
+    double gainSquares[kHandSize] = {};
     for (int sample = 0; sample < kHardSamples; ++sample) {
         // Every card is weighed on the same deals and the same shuffles.
         const Game deal = sampleDeal(view, random);
         const Random shuffles{static_cast<std::uint32_t>(nextComputerRandom(random))};
+        double value[kHandSize] = {};
         for (int i = 0; i < candidateCount; ++i) {
             Game game = deal;
             Random ahead = shuffles;
             layCard(game, candidates[i], ahead);
             playAhead(game, kHardHorizon - 1, ahead);
-            score[i] += valueFor(game, view.seat);
+            value[i] = valueFor(game, view.seat);
+        }
+        for (int i = 0; i < candidateCount; ++i) {
+            const double difference = value[i] - value[usualIndex];
+            gain[i] += difference;
+            gainSquares[i] += difference * difference;
         }
     }
-    int best = 0;
-    for (int i = 1; i < candidateCount; ++i) {
-        if (score[i] > score[best]) best = i;
+    int best = usualIndex;
+    double bestMargin = 0.0;
+    for (int i = 0; i < candidateCount; ++i) {
+        const double mean = gain[i] / kHardSamples;
+        const double variance = gainSquares[i] / kHardSamples - mean * mean;
+        const double margin = mean - kHardConfidence * std::sqrt(std::max(variance, 0.0) / kHardSamples);
+        if (margin > bestMargin) {
+            bestMargin = margin;
+            best = i;
+        }
     }
     return candidates[best];
 }

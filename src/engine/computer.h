@@ -51,5 +51,7 @@ int chooseNormal(const View& view);
 
 // How many sampled deals the hard level plays out for each card it weighs,
 // and how many cards ahead each playout goes.
-constexpr int kHardSamples = 1000;
+constexpr int kHardSamples = 2000;
 constexpr int kHardHorizon = 16;
+// How many standard errors a card must beat normal play's card by.
+constexpr double kHardConfidence = 1.0;
