@@ -33,7 +33,7 @@ int fewestPlayers(const Session& session) { return std::max(kMinPlayers, session
 void playGame(int count, Session& session) {
     Game game;
     startGame(game, count, session.random);
-    const int humans = count - session.computers;
+    const int humans = humansOf(game, session);
     // A computer's cards are laid where everyone sees them.
     for (int seat = humans; seat < count; ++seat) game.openSeats |= 1u << seat;
     Codes codes{};
