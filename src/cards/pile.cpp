@@ -7,14 +7,13 @@ namespace {
 
 using CardArray = std::array<int, kCardCount>;
 
+// Takes the pile's cards from the top down, as popping them one by one would.
 void gather(Pile& pile, CardArray& items, int& count) {
-    while (!pile.empty()) {
-        // More cards than the game has means a bug elsewhere; writing past
-        // the array would hide it and corrupt memory.
-        if (count == kCardCount) throw std::length_error("more cards than the game has");
-        items[count++] = pile.top();
-        pile.pop();
-    }
+    // More cards than the game has means a bug elsewhere; writing past the
+    // array would hide it and corrupt memory.
+    if (count + pile.count > kCardCount) throw std::length_error("more cards than the game has");
+    for (int at = pile.count - 1; at >= 0; --at) items[count++] = pile.cards[at];
+    pile.count = 0;
 }
 
 }  // namespace
@@ -45,7 +44,8 @@ void mergeShuffle(Pile& source, Pile& destination, Random& random) {
             std::swap(items[j], items[k]);
         }
     }
-    for (int j = 0; j < count; ++j) destination.push(items[j]);
+    for (int j = 0; j < count; ++j) destination.cards[j] = static_cast<std::int8_t>(items[j]);
+    destination.count = count;
 }
 
 void buildDeck(Pile& deck, Random& random) {

@@ -106,20 +106,30 @@ void installHandlers() {
 
 /*** encoding ***/
 
+// The locale the user set for characters, as the C library picks it.
+std::string localeName() {
+    for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && *value != '\0') return value;
+    }
+    return "";
+}
+
 // The C and POSIX locales name ASCII, but most terminals are UTF-8 even
 // where no locale is set: only a locale that names another character set
-// gets text in that set.
+// gets text in that set. Without one, no locale data is loaded at all:
+// start-up stays that of a bare program.
 void chooseEncoding() {
+    const std::string name = localeName();
+    if (name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return;
     std::setlocale(LC_CTYPE, "");
     const std::string charset = nl_langinfo(CODESET);
-    const bool unicode = charset == "UTF-8" || charset == "utf8" || charset == "ANSI_X3.4-1968" ||
-                         charset == "ASCII" || charset == "US-ASCII";
+    const bool unicode = charset == "UTF-8" || charset == "ANSI_X3.4-1968";
     if (!unicode) {
         toTerminal = iconv_open(charset.c_str(), "UTF-8");
         fromTerminal = iconv_open("UTF-8", charset.c_str());
     }
-    // Widths are asked of characters, whatever the terminal's encoding.
-    if (!std::setlocale(LC_CTYPE, "C.UTF-8")) std::setlocale(LC_CTYPE, "C");
+    std::setlocale(LC_CTYPE, "C");
 }
 
 bool converting() { return toTerminal != reinterpret_cast<iconv_t>(-1) && fromTerminal != reinterpret_cast<iconv_t>(-1); }
@@ -325,6 +335,10 @@ EditKeys platformEditKeys() {
 }
 
 int platformCharacterWidth(char32_t character) {
-    const int width = wcwidth(static_cast<wchar_t>(character));
+    if (character < 0x80) return 1;
+    // Widths are asked of characters, whatever the terminal's encoding, so
+    // they are asked in a UTF-8 locale, loaded the first time one is needed.
+    static const bool unicode = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+    const int width = unicode ? wcwidth(static_cast<wchar_t>(character)) : -1;
     return width < 0 ? 1 : width;
 }

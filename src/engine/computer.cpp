@@ -1,7 +1,6 @@
 #include "computer.h"
 
-#include <algorithm>
-#include <cmath>
+#include <climits>
 #include <utility>
 
 #include "rules.h"
@@ -89,14 +88,13 @@ struct CostTable {
 };
 constexpr CostTable kCosts;
 
-// The share of unseen number cards that would cost whoever lays one on sum.
-double danger(const Unseen& unseen, int sum) {
-    if (unseen.total == 0) return 0.0;
-    if (sum < kLowestSum || sum > kHighestSum) return sum > kHighestSum ? 1.0 : 0.0;
+// How many unseen number cards would cost whoever lays one on sum.
+int danger(const Unseen& unseen, int sum) {
+    if (sum < kLowestSum || sum > kHighestSum) return sum > kHighestSum ? unseen.total : 0;
     const int* costly = kCosts.costly[sum - kLowestSum];
     int count = 0;
     for (int index = 0; index < kValueKinds; ++index) count += costly[index] * unseen.count[index];
-    return static_cast<double>(count) / unseen.total;
+    return count;
 }
 
 /*** the rules of thumb ***/
@@ -135,21 +133,22 @@ int bestOfKind(const View& view, const Options& options, Kind kind) {
     if (candidates == 0) return -1;
     // The unseen cards are counted only when there is a choice to make.
     const Unseen unseen = candidates > 1 && view.cardsToPlay == 1 ? unseenOf(view) : Unseen{};
+    // The count decides; the card's own value (below 1000) breaks ties.
     int best = -1;
-    double bestScore = -1.0;
+    int bestScore = INT_MIN;
     for (int position = 0; position < kHandSize; ++position) {
         if (options.kind[position] != kind) continue;
         const int value = options.value[position];
         const int sum = kind == Kind::Bust ? 0 : view.tableSum + value;
-        double score = 0.0;
+        int count = 0;
         if (view.cardsToPlay > 1 || kind == Kind::Bust) {
             for (int other = 0; other < kHandSize; ++other) {
-                if (other != position && kindOf(view.hand[other], sum) == Kind::Safe) score += 1.0;
+                if (other != position && kindOf(view.hand[other], sum) == Kind::Safe) ++count;
             }
         } else {
-            score = danger(unseen, sum) * 10.0;
+            count = danger(unseen, sum);
         }
-        score += value / 1000.0;
+        const int score = count * 1000 + value;
         if (score > bestScore) {
             bestScore = score;
             best = position;
@@ -267,14 +266,17 @@ int chooseHard(const View& view, ComputerRandom& random) {
             gainSquares[i] += difference * difference;
         }
     }
+    // Among the cards that pass, the one with the largest gain. The test is
+    // squared on both sides: mean > z * sqrt(variance / n), for a gain that
+    // is above zero.
     int best = usualIndex;
-    double bestMargin = 0.0;
+    double bestGain = 0.0;
     for (int i = 0; i < candidateCount; ++i) {
         const double mean = gain[i] / kHardSamples;
         const double variance = gainSquares[i] / kHardSamples - mean * mean;
-        const double margin = mean - kHardConfidence * std::sqrt(std::max(variance, 0.0) / kHardSamples);
-        if (margin > bestMargin) {
-            bestMargin = margin;
+        const bool beyondNoise = mean * mean * kHardSamples > kHardConfidence * kHardConfidence * variance;
+        if (mean > bestGain && beyondNoise) {
+            bestGain = mean;
             best = i;
         }
     }
