@@ -23,18 +23,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const char* const kLevelNames[] = {"easy", "normal", "hard"};
 constexpr long kQuickSample = 32;
 
 bool parseLevels(const std::string& text, std::vector<Level>& levels) {
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find(',', start), text.size());
-        const std::string name = text.substr(start, end - start);
-        const auto* found = std::find_if(std::begin(kLevelNames), std::end(kLevelNames),
-                                         [&](const char* level) { return name == level; });
-        if (found == std::end(kLevelNames)) return false;
-        levels.push_back(static_cast<Level>(found - std::begin(kLevelNames)));
+        Level level = Level::Normal;
+        if (!levelNamed(std::string_view(text).substr(start, end - start), level)) return false;
+        levels.push_back(level);
         start = end + 1;
     }
     return levels.size() >= static_cast<std::size_t>(kMinPlayers) &&
@@ -108,7 +105,7 @@ int main(int argc, char* argv[]) {
         const long wins = winsByLevel[static_cast<int>(level)];
         const double share = static_cast<double>(wins) / games;
         const double margin = 1.96 * std::sqrt(share * (1 - share) / games);
-        std::printf("%s: %ld wins of %ld games, %.1f%% ± %.1f%%\n", kLevelNames[static_cast<int>(level)], wins,
+        std::printf("%s: %ld wins of %ld games, %.1f%% ± %.1f%%\n", levelName(level), wins,
                     games, 100 * share, 100 * margin);
     }
     std::printf("games per second: %.0f\n", games / seconds);

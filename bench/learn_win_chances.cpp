@@ -11,6 +11,7 @@
 
 #include "engine/computer.h"
 #include "engine/engine.h"
+#include "engine/win_chances.h"
 
 namespace {
 
@@ -57,14 +58,6 @@ void playOne(int count, Random& random) {
     }
 }
 
-// Shares by chips, each seat counting one more than its chips: what a
-// position seen only a few times leans towards.
-double byShares(const Key& key) {
-    int total = key.chips + 1;
-    for (int count = 0; count < 4; ++count) total += key.others[count] * (count + 1);
-    return static_cast<double>(key.chips + 1) / total;
-}
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -85,7 +78,7 @@ int main(int argc, char* argv[]) {
                         const long long seenCount = at(visits, key);
                         if (seenCount == 0) continue;
                         const double chance =
-                            (at(wins, key) + kPriorWeight * byShares(key)) / (seenCount + kPriorWeight);
+                            (at(wins, key) + kPriorWeight * shareByChips(key.chips, key.others)) / (seenCount + kPriorWeight);
                         std::printf("{%d, {%d, %d, %d, %d}, %d},\n", chips, a, b, c, d,
                                     static_cast<int>(chance * 1e6 + 0.5));
                     }

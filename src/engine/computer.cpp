@@ -18,7 +18,6 @@ constexpr int kSpecial = -1;
 
 constexpr int valueIndexOf(int card) {
     const int value = cardValue(card);
-    if (value < 0 && value != -10) return kSpecial;
     for (int index = 0; index < kValueKinds; ++index) {
         if (kNumberValues[index] == value) return index;
     }
@@ -81,7 +80,7 @@ struct CostTable {
         for (int sum = kLowestSum; sum <= kHighestSum; ++sum) {
             for (int index = 0; index < kValueKinds; ++index) {
                 const int after = sum + kNumberValues[index];
-                costly[sum - kLowestSum][index] = after > kHighestSafeSum || (after != 0 && after % 11 == 0);
+                costly[sum - kLowestSum][index] = bustsTable(after) || costsChip(after);
             }
         }
     }
@@ -284,6 +283,25 @@ int chooseHard(const View& view, ComputerRandom& random) {
 }
 
 }  // namespace
+
+const char* levelName(Level level) {
+    switch (level) {
+        case Level::Easy: return "easy";
+        case Level::Normal: return "normal";
+        case Level::Hard: return "hard";
+    }
+    return "";
+}
+
+bool levelNamed(std::string_view name, Level& level) {
+    for (Level named : {Level::Easy, Level::Normal, Level::Hard}) {
+        if (name == levelName(named)) {
+            level = named;
+            return true;
+        }
+    }
+    return false;
+}
 
 View viewOf(const Game& game) {
     View view;

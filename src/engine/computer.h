@@ -6,10 +6,16 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "engine.h"
 
 enum class Level { Easy, Normal, Hard };
+
+// The level's name on the command line: "easy", "normal" or "hard".
+const char* levelName(Level level);
+// The level of that name; false for any other text.
+bool levelNamed(std::string_view name, Level& level);
 
 struct View {
     int seat = 0;

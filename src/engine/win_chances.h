@@ -6,3 +6,7 @@
 #pragma once
 
 double winChance(int chips, const int othersWithChips[4]);
+
+// The seat's share when every seat counts one more than its chips: what a
+// position seldom or never seen in the learning games leans towards.
+double shareByChips(int chips, const int othersWithChips[4]);

@@ -5,8 +5,6 @@
 
 #include <getopt.h>
 
-#include <utility>
-
 #include "version.h"
 
 namespace {
@@ -59,17 +57,6 @@ bool parseWhole(const char* text, std::uint64_t highest, std::uint64_t& value) {
     return true;
 }
 
-bool parseLevel(const std::string& text, Level& level) {
-    const std::pair<const char*, Level> names[] = {
-        {"easy", Level::Easy}, {"normal", Level::Normal}, {"hard", Level::Hard}};
-    for (const auto& [name, named] : names) {
-        if (text == name) {
-            level = named;
-            return true;
-        }
-    }
-    return false;
-}
 
 // The option as the user wrote it, for the error line: a long one as its
 // word (without any value), a short one as its letter.
@@ -100,7 +87,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 line.options.computers = static_cast<int>(value);
                 break;
             case 'l':
-                if (!parseLevel(optarg, line.options.level)) {
+                if (!levelNamed(optarg, line.options.level)) {
                     return usageError(std::string("ogiltig nivå \"") + optarg +
                                       "\" (ska vara easy, normal eller hard)");
                 }

@@ -17,6 +17,7 @@
 
 #include "cards/cards.h"
 #include "cards/pile.h"
+#include "child.h"
 
 namespace {
 
@@ -25,21 +26,6 @@ struct GameRun {
     std::string out;
     std::string err;
 };
-
-std::string readAll(int fd) {
-    std::string text;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
-    return text;
-}
-
-[[noreturn]] void execGame(const std::vector<std::string>& args) {
-    std::vector<char*> argv{const_cast<char*>(KARBUNGA_BINARY)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(KARBUNGA_BINARY, argv.data());
-    _exit(127);
-}
 
 // The game with the arguments, the input on a pipe, and its two output
 // streams captured apart.

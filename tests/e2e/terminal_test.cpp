@@ -18,6 +18,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "child.h"
+
 namespace {
 
 const std::string kClear = "\x1b[H\x1b[2J\x1b[3J";
@@ -34,11 +36,7 @@ bool sameMode(const termios& a, const termios& b) {
     dup2(terminal, 0);
     dup2(terminal, 1);
     dup2(terminal, 2);
-    std::vector<char*> argv{const_cast<char*>(KARBUNGA_BINARY)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execv(KARBUNGA_BINARY, argv.data());
-    _exit(127);
+    execGame(args);
 }
 
 // The game running on the slave side of a pseudo-terminal.
@@ -82,38 +80,27 @@ public:
 
     // Reads until the text has been shown, or the time is up.
     bool waitFor(const std::string& text, int timeoutMs = 5000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (shown().find(text) == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            pollfd ready{master_, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0) continue;
-            char buffer[4096];
-            ssize_t got = read(master_, buffer, sizeof buffer);
-            if (got <= 0) return false;
-            seen_.append(buffer, static_cast<std::size_t>(got));
-        }
-        return true;
+        return readUntil([&] { return shown().find(text) != std::string::npos; }, timeoutMs);
     }
 
     // Reads until what has been shown grows past after and ends with one of
     // the tails, which it returns; empty when none did in time.
     std::string waitForPrompt(const std::vector<std::string>& tails, std::size_t after, int timeoutMs = 5000) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        for (;;) {
-            const std::string text = shown();
-            for (const std::string& tail : tails) {
-                if (text.size() > after && text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
-                    return tail;
+        std::string found;
+        readUntil(
+            [&] {
+                const std::string text = shown();
+                for (const std::string& tail : tails) {
+                    if (text.size() > after && text.size() >= tail.size() &&
+                        text.compare(text.size() - tail.size(), tail.size(), tail) == 0) {
+                        found = tail;
+                        return true;
+                    }
                 }
-            }
-            if (std::chrono::steady_clock::now() > deadline) return "";
-            pollfd ready{master_, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0) continue;
-            char buffer[4096];
-            ssize_t got = read(master_, buffer, sizeof buffer);
-            if (got <= 0) return "";
-            seen_.append(buffer, static_cast<std::size_t>(got));
-        }
+                return false;
+            },
+            timeoutMs);
+        return found;
     }
 
     // The status once the game has ended; -1 if it did not end in time.
@@ -154,6 +141,22 @@ public:
     pid_t pid() const { return pid_; }
 
 private:
+    // Reads until done() holds; false when the time ran out first or the
+    // terminal closed.
+    bool readUntil(const std::function<bool()>& done, int timeoutMs) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            pollfd ready{master_, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0) continue;
+            char buffer[4096];
+            ssize_t got = read(master_, buffer, sizeof buffer);
+            if (got <= 0) return false;
+            seen_.append(buffer, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+
     void drain() {
         char buffer[4096];
         pollfd ready{master_, POLLIN, 0};
@@ -369,16 +372,13 @@ TEST(Terminal, LastLineIsEndedWhenTheInputEnds) {
         dup2(input[0], 0);
         dup2(slave, 1);
         close(input[1]);
-        execl(KARBUNGA_BINARY, KARBUNGA_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
+        execGame();
     }
     close(input[0]);
     close(slave);
     ASSERT_EQ(write(input[1], "3\n", 2), 2);
     close(input[1]);
-    std::string shown;
-    char buffer[4096];
-    for (ssize_t got; (got = read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
+    const std::string shown = readAll(master);
     close(master);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -523,17 +523,14 @@ std::string runPiped(const std::string& input, int& status) {
         dup2(fromGame[1], 1);
         close(toGame[1]);
         close(fromGame[0]);
-        execl(KARBUNGA_BINARY, KARBUNGA_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
+        execGame();
     }
     close(toGame[0]);
     close(fromGame[1]);
     ssize_t written = write(toGame[1], input.data(), input.size());
     (void)written;
     close(toGame[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t got; (got = read(fromGame[0], buffer, sizeof buffer)) > 0;) output.append(buffer, got);
+    const std::string output = readAll(fromGame[0]);
     close(fromGame[0]);
     waitpid(pid, &status, 0);
     return output;
@@ -561,8 +558,7 @@ std::string runWithOutput(int output, int& status) {
         dup2(errors[1], 2);
         close(toGame[1]);
         close(errors[0]);
-        execl(KARBUNGA_BINARY, KARBUNGA_BINARY, static_cast<char*>(nullptr));
-        _exit(127);
+        execGame();
     }
     close(toGame[0]);
     close(errors[1]);
@@ -570,9 +566,7 @@ std::string runWithOutput(int output, int& status) {
     ssize_t written = write(toGame[1], "3\nx4\n", 5);
     (void)written;
     close(toGame[1]);
-    std::string said;
-    char buffer[4096];
-    for (ssize_t got; (got = read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, static_cast<std::size_t>(got));
+    const std::string said = readAll(errors[0]);
     close(errors[0]);
     waitpid(pid, &status, 0);
     return said;

@@ -1,0 +1,24 @@
+// What the end-to-end tests do with the built game as a child process.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+// Everything readable from fd until its end.
+inline std::string readAll(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
+    return text;
+}
+
+// In a child process: becomes the game, with the arguments.
+[[noreturn]] inline void execGame(const std::vector<std::string>& args = {}) {
+    std::vector<char*> argv{const_cast<char*>(KARBUNGA_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(KARBUNGA_BINARY, argv.data());
+    _exit(127);
+}
