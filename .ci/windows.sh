@@ -41,6 +41,32 @@ grep -q '^karbunga77: ogiltigt frö "x"' windows-stderr.out
 test "$(wc -l <windows-stderr.out)" = 2
 echo "windows: --version and a bad option behave as on POSIX"
 
+# Help and mistakes take the game's own way out (UTF-8 bytes to a pipe, the
+# console's own characters on a console), and the arguments come from the
+# wide command line, so a mistake echoes what was typed unharmed.
+test "$(timeout 60 wine "$exe" '/?' </dev/null | head -n 1)" = "Användning: karbunga77 [FLAGGA]..."
+timeout 60 wine "$exe" --help </dev/null >windows-stdout.out
+grep -q 'type tangenter.txt | karbunga77.exe' windows-stdout.out
+grep -q 'Mer information: LÄSMIG.txt' windows-stdout.out
+! grep -q 'man karbunga77' windows-stdout.out
+status=0
+timeout 60 wine "$exe" --help=1 </dev/null >windows-stdout.out 2>windows-stderr.out || status=$?
+test "$status" = 2
+test "$(head -n 1 windows-stderr.out)" = 'karbunga77: flaggan "--help" tar inget värde'
+status=0
+timeout 60 wine "$exe" --level=svår </dev/null >windows-stdout.out 2>windows-stderr.out || status=$?
+test "$status" = 2
+test "$(head -n 1 windows-stderr.out)" = 'karbunga77: ogiltig nivå "svår" (ska vara easy, normal eller hard)'
+echo "windows: help and mistakes in UTF-8, /? and --help=1 as Windows users expect"
+
+# A CR whose LF comes in the next block of a file is still one Enter:
+# 4095 empty lines put the CR at the end of the first 4096-byte read.
+{ printf '%4095s' '' | tr ' ' '\n'; printf '3\r\nx4\r\n'; } >windows-input.txt
+timeout 60 wine "$exe" <windows-input.txt >windows-actual.out
+grep -q 'Karbunga 77 :: Om' windows-actual.out
+test "$(grep -c 'Val: ' windows-actual.out)" = 2
+echo "windows: CR LF split across reads is one Enter"
+
 # The same seed and keys give the same game as the POSIX build.
 seeded='1\n3\nabcabcdefdefghighiabc1\n \n'
 session "$seeded" "$posix" --seed=4242 >windows-expected.out
@@ -52,4 +78,4 @@ echo "windows: a seeded game equals the POSIX build's"
 bash bench/long_session.sh 2000 | timeout 120 wine "$exe" >windows-game.out
 grep -q ' vann\.' windows-game.out
 echo "windows: a whole game reached its winner"
-rm -f windows-expected.out windows-actual.out windows-game.out windows-stdout.out windows-stderr.out
+rm -f windows-expected.out windows-actual.out windows-game.out windows-stdout.out windows-stderr.out windows-input.txt

@@ -21,6 +21,9 @@ constexpr std::size_t kMaxLineLength = 256;
 constexpr int kMaxSequenceLength = 32;
 // What is kept of the screen for drawing it again after Ctrl+Z.
 constexpr std::size_t kMaxScreenKept = 64 * 1024;
+// Output waits for the next read, but input that never makes the game wait
+// (an endless pipe) must not pile it up: past this it goes out at once.
+constexpr std::size_t kMaxPendingOutput = 32 * 1024;
 constexpr const char* kBlanks = " \t\r\n\v\f";
 
 std::string pendingOutput;
@@ -33,30 +36,44 @@ bool outputBroken = false;
 // see it: key reads take the bytes that come after that line.
 std::string lineRest;
 int pushedBack = -1;
+// A CR from a pipe or a file was the last key: a LF straight after it, in
+// this read or a later one, is the same Enter.
+bool skipLineFeed = false;
 
 /*** output ***/
 
+// A closed pipe is quiet; any other failure has a reason worth telling.
+void throwIfFailed(WriteResult result) {
+    if (result == WriteResult::Closed) throw OutputFailed{true, ""};
+    if (result == WriteResult::Failed) throw OutputFailed{false, platformWriteError()};
+}
+
 void writeOut(const std::string& text) {
     if (outputBroken || text.empty()) return;
-    switch (platformWrite(text.data(), text.size())) {
-        case WriteResult::Written:
-            lastLineEnded = text.back() == '\n';
-            return;
-        case WriteResult::Closed:
-            outputBroken = true;
-            throw OutputFailed{true, ""};
-        case WriteResult::Failed:
-            outputBroken = true;
-            throw OutputFailed{false, platformWriteError()};
+    const WriteResult result = platformWrite(text.data(), text.size());
+    if (result == WriteResult::Written) {
+        lastLineEnded = text.back() == '\n';
+        return;
     }
+    outputBroken = true;
+    throwIfFailed(result);
+}
+
+// What empties the screen. A terminal that cannot clear gets enough line
+// ends to push the last screen out of sight, the line being written first
+// ended; output to a pipe or a file gets nothing.
+std::string clearingText(bool lineEnded) {
+    const std::string_view clear = platformClearSequence();
+    if (!clear.empty()) return std::string(clear);
+    if (!platformOutputIsTerminal()) return "";
+    return std::string(static_cast<std::size_t>(platformRows()) + (lineEnded ? 0 : 1), '\n');
 }
 
 // The screen as it was, typed characters included; what was waiting to go
 // out is part of it.
 void redraw() {
     pendingOutput.clear();
-    const std::string_view clear = platformClearSequence();
-    writeOut((clear.empty() ? std::string("\n") : std::string(clear)) + screen);
+    writeOut(clearingText(false) + screen);
 }
 
 /*** input bytes ***/
@@ -168,8 +185,14 @@ Key keyAfterEscape() {
 }
 
 // A carriage return and a line feed straight after it are one Enter, as
-// files written on Windows end their lines.
+// files written on Windows end their lines. From a terminal the LF must be
+// there already (Ctrl+J later is a key of its own); from a pipe or a file
+// it may come in a later read.
 Key enterKey() {
+    if (!platformInputIsTerminal()) {
+        skipLineFeed = true;
+        return asciiKey(kEnter);
+    }
     const int next = pushedBack >= 0 ? -1 : platformPollByte();
     if (next >= 0 && next != '\n') pushBack(next);
     return asciiKey(kEnter);
@@ -292,25 +315,25 @@ void resetConsole() {
     outputBroken = false;
     lineRest.clear();
     pushedBack = -1;
+    skipLineFeed = false;
 }
 
 void clearScreen() {
-    const std::string_view clear = platformClearSequence();
-    if (!clear.empty()) {
-        pendingOutput.append(clear);
-    } else if (platformOutputIsTerminal()) {
-        // A terminal that cannot clear gets one blank line between screens.
-        const bool lineEnded = pendingOutput.empty() ? lastLineEnded : pendingOutput.back() == '\n';
-        pendingOutput.append(lineEnded ? "\n" : "\n\n");
-    }
+    const bool lineEnded = pendingOutput.empty() ? lastLineEnded : pendingOutput.back() == '\n';
+    pendingOutput.append(clearingText(lineEnded));
     screen.clear();
+    platformSecretShown(false);
 }
+
+void showingSecret() { platformSecretShown(true); }
 
 void print(std::string_view text) {
     pendingOutput.append(text);
-    if (!platformOutputIsTerminal()) return;
-    screen.append(text);
-    if (screen.size() > kMaxScreenKept) screen.erase(0, screen.size() - kMaxScreenKept);
+    if (platformOutputIsTerminal()) {
+        screen.append(text);
+        if (screen.size() > kMaxScreenKept) screen.erase(0, screen.size() - kMaxScreenKept);
+    }
+    if (pendingOutput.size() >= kMaxPendingOutput) flushOutput();
 }
 
 void print(int number) { print(std::to_string(number)); }
@@ -320,6 +343,10 @@ void flushOutput() {
     std::string text;
     text.swap(pendingOutput);
     writeOut(text);
+}
+
+void writeMessage(bool toError, std::string_view text) {
+    if (!text.empty()) throwIfFailed(platformWriteMessage(toError, text));
 }
 
 int parseNumber(std::string_view word) {
@@ -353,9 +380,22 @@ int readNumber() {
     }
 }
 
-Key readKey() { return readKeyAfter(nextByte(-1)); }
+Key readKey() {
+    int byte = nextByte(-1);
+    if (skipLineFeed) {
+        skipLineFeed = false;
+        if (byte == '\n') byte = nextByte(-1);
+    }
+    return readKeyAfter(byte);
+}
 
 void waitForKey() { readKey(); }
+
+void discardTypeahead() {
+    if (!platformInputIsTerminal()) return;
+    pushedBack = -1;
+    platformDiscardTypeahead();
+}
 
 void readCode(Code& code) {
     for (char32_t& position : code) {

@@ -31,6 +31,9 @@ void closeConsole();
 void resetConsole();
 
 void clearScreen();
+// The screen now shows what only the current player may see. Should the
+// game end or stop before the next clear, the screen is cleared first.
+void showingSecret();
 
 void print(std::string_view text);
 void print(int number);
@@ -41,6 +44,10 @@ void print(const First& first, const Second& second, const Rest&... rest) {
     (print(rest), ...);
 }
 void flushOutput();
+
+// A text of the command line (help, version, a mistake) on standard output
+// or standard error, before or without the console; throws OutputFailed.
+void writeMessage(bool toError, std::string_view text);
 
 // The value readNumber gives for a word that is not a 32-bit whole number.
 // No prompt accepts it, so the callers' range checks reject it.
@@ -74,6 +81,10 @@ using Code = std::array<char32_t, kCodeLength>;
 // Fills the code with three ordinary keys, writing "*" for each; extended
 // keys fill nothing.
 void readCode(Code& code);
+// On a terminal, throws away the keys typed before a new code is asked: an
+// Enter pressed once too often at a pause must not become the first key of
+// every try. Piped input keeps its order.
+void discardTypeahead();
 
 // Parses one word by the number rule: optional sign, decimal digits, 32-bit.
 int parseNumber(std::string_view word);

@@ -49,8 +49,10 @@ char16_t characterOfKey(int virtualKey) {
 void translateKeyEvent(const KeyEvent& event, std::string& out, char16_t& highSurrogate) {
     if (!event.down || isModifierOnly(event.virtualKey)) return;
     const char16_t unit = event.unit != 0 ? event.unit : characterOfKey(event.virtualKey);
+    // Alt with a key is one extended key, as a terminal's ESC and the key.
+    const bool altCombination = event.alt && !event.control;
     for (int i = 0; i < event.repeat; ++i) {
-        if (unit == 0) {
+        if (unit == 0 || altCombination) {
             // Which key it was does not matter, only that it is one key.
             out.append("\x1b[~");
         } else if (unit >= 0xd800 && unit < 0xdc00) {

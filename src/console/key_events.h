@@ -13,6 +13,10 @@ struct KeyEvent {
     // The UTF-16 unit the key gave; 0 for none.
     char16_t unit = 0;
     int repeat = 1;
+    // Modifiers held. Ctrl and Alt together are AltGr on many keyboards,
+    // which types characters such as @ £ $ { } of its own.
+    bool alt = false;
+    bool control = false;
 };
 
 // The console's codes for the keys that matter here.

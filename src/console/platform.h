@@ -7,12 +7,16 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 constexpr int kTimedOut = -1;
 constexpr int kInputEnded = -2;
 // The game was stopped and has been resumed while it waited: whatever is on
 // the screen now is not the game's.
 constexpr int kResumed = -3;
+
+// The command line's arguments as UTF-8, whatever the system hands over.
+std::vector<std::string> platformArguments(int argc, char* argv[]);
 
 // Puts the terminal into the game's mode (no echo, no line editing, no flow
 // control) and arms the handlers that give it back on every way out.
@@ -28,11 +32,17 @@ int platformReadByte(int timeoutMs);
 // A byte that is there already, without waiting: what has been typed ahead
 // or piped. kTimedOut when reading would have to wait.
 int platformPollByte();
+// Throws away every key typed but not yet read (called for a terminal
+// only: input from a pipe or a file keeps every byte).
+void platformDiscardTypeahead();
 
 enum class WriteResult { Written, Closed, Failed };
 // Writes UTF-8 text in the terminal's encoding. Failed leaves the reason in
 // platformWriteError().
 WriteResult platformWrite(const char* data, std::size_t size);
+// The same for a message of the command line (help, version, a mistake) on
+// standard output or standard error, with the terminal's mode untouched.
+WriteResult platformWriteMessage(bool toError, std::string_view text);
 std::string platformWriteError();
 
 // Whether typed characters need the game's own echo.
@@ -41,6 +51,12 @@ bool platformOutputIsTerminal();
 
 // What empties the screen and its scrollback; empty when nothing can.
 std::string_view platformClearSequence();
+// How many rows the window has: the terminal's own figure, else LINES,
+// else 24.
+int platformRows();
+// Whether the screen shows what only one player may see (a hand). If the
+// game is ended or stopped while it does, the screen is cleared first.
+void platformSecretShown(bool shown);
 
 // The keys that erase a character, the whole line and the last word in
 // the terminal's own line editing (0 when switched off there).

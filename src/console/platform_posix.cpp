@@ -10,11 +10,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <algorithm>
 #include <string>
 
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -32,6 +34,11 @@ termios gameMode{};
 volatile sig_atomic_t gameModeOn = 0;
 volatile sig_atomic_t resumed = 0;
 int lastWriteError = 0;
+
+// What the handlers write to take a hand off the screen: the clear
+// sequence, or a window's worth of line ends. Empty while no hand shows.
+char secretClear[512];
+volatile sig_atomic_t secretClearLength = 0;
 
 unsigned char inputBuffer[4096];
 ssize_t inputLength = 0;
@@ -56,6 +63,16 @@ void applyGameMode() {
     if (gameModeOn) tcsetattr(STDIN_FILENO, TCSANOW, &gameMode);
 }
 
+// Nobody is to find a hand on the screen once the game has let go of it.
+// True when it wrote the clear.
+bool clearSecret() {
+    const sig_atomic_t length = secretClearLength;
+    if (length == 0) return false;
+    ssize_t ignored = write(STDOUT_FILENO, secretClear, static_cast<std::size_t>(length));
+    (void)ignored;
+    return true;
+}
+
 /*** signals ***/
 
 void installHandler(int signal, void (*handler)(int), int flags) {
@@ -71,7 +88,8 @@ void installHandler(int signal, void (*handler)(int), int flags) {
 void onEndingSignal(int signal) {
     int savedErrno = errno;
     restoreTerminal();
-    if (outputTerminal && (signal == SIGINT || signal == SIGQUIT)) {
+    // A cleared screen leaves the cursor at the start of a line already.
+    if (!clearSecret() && outputTerminal && (signal == SIGINT || signal == SIGQUIT)) {
         ssize_t ignored = write(STDOUT_FILENO, "\n", 1);
         (void)ignored;
     }
@@ -85,6 +103,7 @@ void onEndingSignal(int signal) {
 void onStop(int) {
     int savedErrno = errno;
     restoreTerminal();
+    clearSecret();
     installHandler(SIGTSTP, SIG_DFL, 0);
     sigset_t stopOnly;
     sigemptyset(&stopOnly);
@@ -120,6 +139,9 @@ std::string localeName() {
 // gets text in that set. Without one, no locale data is loaded at all:
 // start-up stays that of a bare program.
 void chooseEncoding() {
+    static bool chosen = false;
+    if (chosen) return;
+    chosen = true;
     const std::string name = localeName();
     if (name.empty() || name == "C" || name == "POSIX" || name.rfind("C.", 0) == 0) return;
     std::setlocale(LC_CTYPE, "");
@@ -231,7 +253,33 @@ int takeBuffered() {
 
 bool buffered() { return nextDecoded < decoded.size() || inputNext < inputLength; }
 
+/*** output ***/
+
+WriteResult writeEncoded(int fd, const char* data, std::size_t size) {
+    std::string encoded;
+    if (converting()) {
+        encoded = encodeForTerminal(data, size);
+        data = encoded.data();
+        size = encoded.size();
+    }
+    while (size > 0) {
+        ssize_t written = write(fd, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<std::size_t>(written);
+        } else if (written < 0 && errno == EPIPE) {
+            return WriteResult::Closed;
+        } else if (written < 0 && errno != EINTR) {
+            lastWriteError = errno;
+            return WriteResult::Failed;
+        }
+    }
+    return WriteResult::Written;
+}
+
 }  // namespace
+
+std::vector<std::string> platformArguments(int argc, char* argv[]) { return {argv, argv + argc}; }
 
 void platformOpen() {
     // A closed output must not kill the game before it restores the terminal.
@@ -289,26 +337,11 @@ int platformPollByte() {
     return takeBuffered();
 }
 
-WriteResult platformWrite(const char* data, std::size_t size) {
-    std::string encoded;
-    if (converting()) {
-        encoded = encodeForTerminal(data, size);
-        data = encoded.data();
-        size = encoded.size();
-    }
-    while (size > 0) {
-        ssize_t written = write(STDOUT_FILENO, data, size);
-        if (written > 0) {
-            data += written;
-            size -= static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EPIPE) {
-            return WriteResult::Closed;
-        } else if (written < 0 && errno != EINTR) {
-            lastWriteError = errno;
-            return WriteResult::Failed;
-        }
-    }
-    return WriteResult::Written;
+WriteResult platformWrite(const char* data, std::size_t size) { return writeEncoded(STDOUT_FILENO, data, size); }
+
+WriteResult platformWriteMessage(bool toError, std::string_view text) {
+    chooseEncoding();
+    return writeEncoded(toError ? STDERR_FILENO : STDOUT_FILENO, text.data(), text.size());
 }
 
 std::string platformWriteError() { return std::strerror(lastWriteError); }
@@ -321,6 +354,36 @@ std::string_view platformClearSequence() {
     // Home, clear the screen, clear the scrollback: nobody can scroll back
     // to an earlier player's hand.
     return canClear ? "\x1b[H\x1b[2J\x1b[3J" : "";
+}
+
+int platformRows() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
+    const char* lines = std::getenv("LINES");
+    const int fromEnvironment = lines != nullptr ? std::atoi(lines) : 0;
+    return fromEnvironment > 0 ? fromEnvironment : 24;
+}
+
+void platformSecretShown(bool shown) {
+    if (!shown || !outputTerminal) {
+        secretClearLength = 0;
+        return;
+    }
+    std::string clear(platformClearSequence());
+    if (clear.empty()) clear.assign(static_cast<std::size_t>(platformRows()) + 1, '\n');
+    const std::size_t length = std::min(clear.size(), sizeof secretClear);
+    // The handlers may read the buffer at any moment: it is written while
+    // they see it as empty.
+    secretClearLength = 0;
+    std::memcpy(secretClear, clear.data(), length);
+    secretClearLength = static_cast<sig_atomic_t>(length);
+}
+
+void platformDiscardTypeahead() {
+    inputNext = inputLength;
+    decoded.clear();
+    nextDecoded = 0;
+    tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 EditKeys platformEditKeys() {

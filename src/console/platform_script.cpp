@@ -15,6 +15,7 @@ std::string output;
 std::size_t writes = 0;
 bool inputTerminal = false;
 bool outputTerminal = true;
+bool secretShown = false;
 void (*whenDry)() = nullptr;
 
 }  // namespace
@@ -26,6 +27,7 @@ void scriptReset(bool inputIsTerminal, bool outputIsTerminal) {
     writes = 0;
     inputTerminal = inputIsTerminal;
     outputTerminal = outputIsTerminal;
+    secretShown = false;
     whenDry = nullptr;
 }
 
@@ -55,6 +57,10 @@ std::size_t scriptUnread() {
     return unread;
 }
 
+bool scriptSecretShown() { return secretShown; }
+
+std::vector<std::string> platformArguments(int argc, char* argv[]) { return {argv, argv + argc}; }
+
 void platformOpen() {}
 
 void platformClose() {}
@@ -75,11 +81,18 @@ int platformPollByte() {
     return input[nextInput++];
 }
 
+// What was typed up to the next pause is what waits when the game asks.
+void platformDiscardTypeahead() {
+    while (nextInput < input.size() && input[nextInput] != kPauseMark) ++nextInput;
+}
+
 WriteResult platformWrite(const char* data, std::size_t size) {
     output.append(data, size);
     ++writes;
     return WriteResult::Written;
 }
+
+WriteResult platformWriteMessage(bool, std::string_view text) { return platformWrite(text.data(), text.size()); }
 
 std::string platformWriteError() { return ""; }
 
@@ -88,6 +101,10 @@ bool platformInputIsTerminal() { return inputTerminal; }
 bool platformOutputIsTerminal() { return outputTerminal; }
 
 std::string_view platformClearSequence() { return outputTerminal ? kScriptClear : std::string_view(); }
+
+int platformRows() { return 24; }
+
+void platformSecretShown(bool shown) { secretShown = shown; }
 
 EditKeys platformEditKeys() { return EditKeys{}; }
 

@@ -7,6 +7,7 @@
 // everywhere, also at a pause. Text goes out as UTF-16 to a console,
 // whatever its code page, and as the plain UTF-8 bytes to a pipe or file.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -28,6 +29,8 @@ DWORD originalOutputMode = 0;
 // of a pipe) but not yet read.
 std::string translated;
 std::size_t nextTranslated = 0;
+// A hand is on the screen: the console handler clears it before the end.
+volatile LONG secretShown = 0;
 
 constexpr std::string_view kClear = "\x1b[H\x1b[2J\x1b[3J";
 
@@ -41,9 +44,15 @@ void restoreConsole() {
 // Ctrl+C, Ctrl+Break, closing the window, logging off: give the console
 // back, end the game's last line so the prompt gets one of its own, then
 // let the default handling end the process.
+void clearConsole();
+
+// A hand on the screen is cleared while the console still takes escape
+// sequences, before its mode is given back.
 BOOL WINAPI onConsoleEvent(DWORD event) {
+    const bool cleared = outputConsole && secretShown;
+    if (cleared) clearConsole();
     restoreConsole();
-    if (outputConsole && (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)) {
+    if (!cleared && outputConsole && (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT)) {
         DWORD written = 0;
         WriteConsoleW(output, L"\n", 1, &written, nullptr);
     }
@@ -60,6 +69,8 @@ void translateKey(const KEY_EVENT_RECORD& key) {
     event.virtualKey = key.wVirtualKeyCode;
     event.unit = static_cast<char16_t>(key.uChar.UnicodeChar);
     event.repeat = key.wRepeatCount;
+    event.alt = (key.dwControlKeyState & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    event.control = (key.dwControlKeyState & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
     translateKeyEvent(event, translated, highSurrogate);
 }
 
@@ -107,11 +118,13 @@ WriteResult failed() {
                                                                                  : WriteResult::Failed;
 }
 
-WriteResult writeBytes(const char* data, std::size_t size) {
-    if (!outputConsole) {
+// To a console as UTF-16, whatever its code page; to a pipe or a file as
+// the UTF-8 bytes.
+WriteResult writeBytes(HANDLE to, bool console, const char* data, std::size_t size) {
+    if (!console) {
         while (size > 0) {
             DWORD written = 0;
-            if (!WriteFile(output, data, static_cast<DWORD>(size), &written, nullptr) || written == 0) return failed();
+            if (!WriteFile(to, data, static_cast<DWORD>(size), &written, nullptr) || written == 0) return failed();
             data += written;
             size -= written;
         }
@@ -122,7 +135,7 @@ WriteResult writeBytes(const char* data, std::size_t size) {
     std::wstring wide(static_cast<std::size_t>(units), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), wide.data(), units);
     DWORD written = 0;
-    if (!WriteConsoleW(output, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return failed();
+    if (!WriteConsoleW(to, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr)) return failed();
     return WriteResult::Written;
 }
 
@@ -138,7 +151,36 @@ void clearWithoutSequences() {
     SetConsoleCursorPosition(output, home);
 }
 
+void clearConsole() {
+    if (virtualTerminal) {
+        DWORD written = 0;
+        WriteConsoleA(output, kClear.data(), static_cast<DWORD>(kClear.size()), &written, nullptr);
+    } else {
+        clearWithoutSequences();
+    }
+}
+
+std::string toUtf8(const wchar_t* wide) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(bytes > 0 ? bytes : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), bytes, nullptr, nullptr);
+    text.resize(text.size() - 1);
+    return text;
+}
+
 }  // namespace
+
+// The arguments in the C runtime's argv are in the ANSI code page, which
+// cannot hold every character typed; the wide command line can.
+std::vector<std::string> platformArguments(int argc, char* argv[]) {
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return {argv, argv + argc};
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(toUtf8(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
 
 void platformOpen() {
     input = GetStdHandle(STD_INPUT_HANDLE);
@@ -192,13 +234,19 @@ WriteResult platformWrite(const char* data, std::size_t size) {
     std::string_view text(data, size);
     if (outputConsole && !virtualTerminal) {
         for (std::size_t at = text.find(kClear); at != std::string_view::npos; at = text.find(kClear)) {
-            const WriteResult result = writeBytes(text.data(), at);
+            const WriteResult result = writeBytes(output, true, text.data(), at);
             if (result != WriteResult::Written) return result;
             clearWithoutSequences();
             text.remove_prefix(at + kClear.size());
         }
     }
-    return writeBytes(text.data(), text.size());
+    return writeBytes(output, outputConsole, text.data(), text.size());
+}
+
+WriteResult platformWriteMessage(bool toError, std::string_view text) {
+    const HANDLE to = GetStdHandle(toError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    return writeBytes(to, GetConsoleMode(to, &mode) != 0, text.data(), text.size());
 }
 
 std::string platformWriteError() {
@@ -221,3 +269,17 @@ int platformCharacterWidth(char32_t) { return 1; }
 bool platformInputIsTerminal() { return inputConsole; }
 
 std::string_view platformClearSequence() { return outputConsole ? kClear : std::string_view(); }
+
+int platformRows() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(output, &info)) return 24;
+    return info.srWindow.Bottom - info.srWindow.Top + 1;
+}
+
+void platformSecretShown(bool shown) { secretShown = shown ? 1 : 0; }
+
+void platformDiscardTypeahead() {
+    translated.clear();
+    nextTranslated = 0;
+    if (inputConsole) FlushConsoleInputBuffer(input);
+}

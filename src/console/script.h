@@ -27,6 +27,8 @@ void scriptWhenDry(void (*refill)());
 std::string scriptTyped();
 // How many input bytes are still unread.
 std::size_t scriptUnread();
+// Whether the screen holds what only one player may see.
+bool scriptSecretShown();
 
 // The clear sequence the scripted terminal uses, so tests can split screens.
 constexpr std::string_view kScriptClear = "\x1b[H\x1b[2J\x1b[3J";

@@ -19,6 +19,7 @@ void explainCodes() {
 void chooseCode(int seat, Code& code) {
     for (;;) {
         print("Spelare ", seat + 1, ", mata in en valfri spelkod: ");
+        discardTypeahead();
         readCode(code);
         print("\nEn gång till (för kontroll): ");
         Code again;

@@ -18,9 +18,11 @@ void checkCode(int seat, const Code& code) {
     showHeading(seat);
     print("Mata in din spelkod (vad du skriver syns INTE): ");
     Code typed;
+    discardTypeahead();
     readCode(typed);
     while (!codeMatches(code, typed)) {
         print("\nFel Kod! Försök igen: ");
+        discardTypeahead();
         readCode(typed);
     }
 }
@@ -40,6 +42,7 @@ void showHand(const Game& game) {
         print("\n");
     }
     print("\nLägg kort nummer: ");
+    showingSecret();
 }
 
 int chooseCard() {

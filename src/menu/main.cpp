@@ -1,38 +1,64 @@
-#include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "../console/console.h"
+#include "../console/platform.h"
 #include "menu.h"
 #include "options.h"
 
+namespace {
+
+// Nobody can see what the game writes: say why, unless the reader simply
+// went away, and end with status 1.
+int outputFailed(const OutputFailed& failure) {
+    if (!failure.quiet) {
+        try {
+            writeMessage(true, "karbunga77: kan inte skriva: " + failure.reason + "\n");
+        } catch (const OutputFailed&) {
+            // Standard error is gone too; the status still tells.
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-    const CommandLine line = parseCommandLine(argc, argv);
+    std::vector<std::string> arguments = platformArguments(argc, argv);
+    std::vector<char*> words;
+    for (std::string& argument : arguments) words.push_back(argument.data());
+    words.push_back(nullptr);
+    const CommandLine line = parseCommandLine(static_cast<int>(arguments.size()), words.data());
     if (!line.play) {
-        std::fputs(line.out.c_str(), stdout);
-        std::fputs(line.err.c_str(), stderr);
+        try {
+            writeMessage(false, line.out);
+            writeMessage(true, line.err);
+        } catch (const OutputFailed& failure) {
+            return outputFailed(failure);
+        }
         return line.status;
     }
     const Options& options = line.options;
     const std::uint32_t seed = options.seeded ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
     Session session{Random{seed}, ComputerRandom{seed}, options.computers, options.level};
     openConsole();
-    int status = 0;
     OutputFailed failure;
+    bool failed = false;
     try {
         runMenu(session);
     } catch (const EndOfInput&) {
         // Input has ended: there is nobody left to play.
-    } catch (const OutputFailed& failed) {
+    } catch (const OutputFailed& caught) {
         // Nobody can see the game: playing on would only pretend.
-        failure = failed;
-        status = 1;
+        failure = caught;
+        failed = true;
     }
     try {
         closeConsole();
-    } catch (const OutputFailed& failed) {
-        if (status == 0) failure = failed;
-        status = 1;
+    } catch (const OutputFailed& caught) {
+        if (!failed) failure = caught;
+        failed = true;
     }
-    if (status != 0 && !failure.quiet) std::fprintf(stderr, "karbunga77: kan inte skriva: %s\n", failure.reason.c_str());
-    return status;
+    return failed ? outputFailed(failure) : 0;
 }

@@ -5,6 +5,8 @@
 
 #include <getopt.h>
 
+#include <cstring>
+
 #include "version.h"
 
 namespace {
@@ -24,9 +26,18 @@ const char* const kHelp =
     "  -V, --version      visa versionen och avsluta\n"
     "\n"
     "Indata kan komma från ett rör eller en fil: tal som ord, tangenter som\n"
+#ifdef _WIN32
+    // cmd has no printf, and the manual page does not travel in the zip.
+    "tecken, till exempel  type tangenter.txt | karbunga77.exe\n"
+    "\n"
+    "Mer information: LÄSMIG.txt\n";
+#else
     "tecken, till exempel  printf '3\\nx4\\n' | karbunga77\n"
     "\n"
     "Mer information: man karbunga77\n";
+#endif
+
+constexpr const char* kShortOptions = ":c:l:s:hV";
 
 const option kLongOptions[] = {
     {"computers", required_argument, nullptr, 'c'},
@@ -66,6 +77,42 @@ std::string optionWritten(char* argv[]) {
     return std::string("-") + static_cast<char>(optopt);
 }
 
+// The long option a word names, in full or by a prefix as getopt_long
+// takes it; null for none.
+const option* longOptionNamed(const std::string& word) {
+    const std::string name = word.substr(2);
+    if (name.empty()) return nullptr;
+    for (const option* known = kLongOptions; known->name != nullptr; ++known) {
+        if (std::string(known->name).rfind(name, 0) == 0) return known;
+    }
+    return nullptr;
+}
+
+// What is wrong with the option just read. C libraries differ in what
+// getopt_long returns for a value given to an option that takes none, so
+// the option as it was written decides.
+CommandLine optionError(char* argv[]) {
+    const std::string written = optionWritten(argv);
+    const bool isLong = written.rfind("--", 0) == 0;
+    const option* known = isLong ? longOptionNamed(written) : nullptr;
+    if (isLong && known == nullptr) return usageError("okänd flagga \"" + written + "\"");
+    const bool valueGiven = std::string(argv[optind - 1]).find('=') != std::string::npos;
+    if (known != nullptr && known->has_arg == no_argument && valueGiven) {
+        return usageError("flaggan \"" + written + "\" tar inget värde");
+    }
+    const bool shortWithValue = optopt > 0 && optopt != ':' && std::strchr(kShortOptions, optopt) != nullptr;
+    if (known != nullptr || shortWithValue) {
+        return usageError("flaggan \"" + written + "\" kräver ett värde");
+    }
+    return usageError("okänd flagga \"" + written + "\"");
+}
+
+CommandLine help() {
+    CommandLine line;
+    line.out = kHelp;
+    return line;
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(int argc, char* argv[]) {
@@ -75,8 +122,14 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     // parser can be run more than once in one process.
     optind = 0;
     opterr = 0;
+#ifdef _WIN32
+    // What Windows programs answer with their help.
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "/?") == 0) return help();
+    }
+#endif
     for (;;) {
-        const int option = getopt_long(argc, argv, ":c:l:s:hV", kLongOptions, nullptr);
+        const int option = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
         if (option == -1) break;
         std::uint64_t value = 0;
         switch (option) {
@@ -100,22 +153,13 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 line.options.seeded = true;
                 break;
             case 'h':
-                line = CommandLine{};
-                line.out = kHelp;
-                return line;
+                return help();
             case 'V':
                 line = CommandLine{};
                 line.out = std::string(kProgram) + " " + kVersion + "\n";
                 return line;
-            case ':':
-                return usageError("flaggan \"" + optionWritten(argv) + "\" kräver ett värde");
             default:
-                // A known long option given a value it does not take still
-                // names itself in optopt; an unknown one leaves it 0.
-                if (optopt != 0 && std::string(argv[optind - 1]).rfind("--", 0) == 0) {
-                    return usageError("flaggan \"" + optionWritten(argv) + "\" tar inget värde");
-                }
-                return usageError("okänd flagga \"" + optionWritten(argv) + "\"");
+                return optionError(argv);
         }
     }
     if (optind < argc) return usageError(std::string("oväntat argument \"") + argv[optind] + "\"");

@@ -163,6 +163,12 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, Codes,
     testing::Values(CodeCase{"EnterIsThirteen", {"ab\r"}, U"ab\r"}, CodeCase{"LineFeedIsEnterToo", {"ab\n"}, U"ab\r"},
                     CodeCase{"CarriageReturnLineFeedIsOneEnter", {"\r\nab"}, U"\rab"},
+                    // From a pipe the LF may come in a later read (a block
+                    // boundary, a later write): still the same Enter.
+                    CodeCase{"LineFeedInTheNextRead", {"\r", "\nab"}, U"\rab"},
+                    CodeCase{"LineFeedAfterTwoReads", {"a\r", "", "\nb"}, U"a\rb"},
+                    CodeCase{"LoneCarriageReturnAtAReadsEnd", {"a\r", "b"}, U"a\rb"},
+                    CodeCase{"TwoCarriageReturnsThenLineFeed", {"\r\r", "\na"}, U"\r\ra"},
                     CodeCase{"LineFeedCarriageReturnIsTwo", {"\n\ra"}, U"\r\ra"},
                     CodeCase{"BackspaceAndTab", {"\x7f\x08\t"}, U"\x7f\x08\t"},
                     CodeCase{"ArrowFillsNothing", {"\x1b[Aabc"}, U"abc"},
@@ -183,6 +189,40 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeCase{"StrayContinuationByte", {"\x94xy"}, U"\xdc94xy"},
                     CodeCase{"CutSequence", {"\x1b[1", "abc"}, U"abc"}),
     [](const testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+
+TEST(Keys, OnATerminalALineFeedTypedLaterIsAKeyOfItsOwn) {
+    resetAll(1, true);
+    scriptType("\r");
+    scriptPause();
+    scriptType("\nab");
+    EXPECT_EQ(codeCharacters(typeCode()), U"\r\ra");
+}
+
+struct TypeaheadCase {
+    const char* name;
+    bool terminal;
+    std::u32string code;
+};
+
+class Typeahead : public testing::TestWithParam<TypeaheadCase> {};
+
+// Keys that wait when a code is asked are thrown away on a terminal; from a
+// pipe every byte counts, in order.
+TEST_P(Typeahead, BeforeACodeIsThrownAwayOnlyOnATerminal) {
+    resetAll(1, GetParam().terminal);
+    // Enter pressed twice, and more, at a pause.
+    scriptType("\r\rab");
+    waitForKey();
+    discardTypeahead();
+    scriptPause();
+    scriptType("xyz");
+    EXPECT_EQ(codeCharacters(typeCode()), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, Typeahead,
+                         testing::Values(TypeaheadCase{"Terminal", true, U"xyz"},
+                                         TypeaheadCase{"Pipe", false, U"\rab"}),
+                         [](const testing::TestParamInfo<TypeaheadCase>& info) { return std::string(info.param.name); });
 
 TEST(Keys, PauseTakesAnExtendedKeyWhole) {
     resetAll();
@@ -253,6 +293,30 @@ TEST(Output, NumbersTypedAheadAreEchoedInTheWriteBeforeTheWait) {
     EXPECT_THROW(readNumber(), EndOfInput);
     EXPECT_EQ(scriptWriteCount(), 1u);
     EXPECT_EQ(scriptOutput(), "1\n2\n3\n");
+}
+
+// Input that never makes the game wait must not pile the output up.
+TEST(Output, ALongRunWithoutAWaitGoesOutInBoundedPieces) {
+    resetAll();
+    const std::string line(99, 'x');
+    std::string expected;
+    for (int i = 0; i < 2000; ++i) {
+        print(line, "\n");
+        expected += line + "\n";
+    }
+    EXPECT_GE(scriptWriteCount(), 5u);
+    EXPECT_LE(scriptWriteCount(), 7u);
+    flushOutput();
+    EXPECT_EQ(scriptOutput(), expected);
+}
+
+TEST(Output, ASecretIsOnScreenUntilTheNextClear) {
+    resetAll();
+    EXPECT_FALSE(scriptSecretShown());
+    showingSecret();
+    EXPECT_TRUE(scriptSecretShown());
+    clearScreen();
+    EXPECT_FALSE(scriptSecretShown());
 }
 
 TEST(Output, ClearIsTheScriptedTerminalsOwn) {

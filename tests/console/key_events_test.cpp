@@ -26,6 +26,13 @@ KeyEvent key(int virtualKey, char16_t unit = 0, bool down = true, int repeat = 1
     return KeyEvent{down, virtualKey, unit, repeat};
 }
 
+KeyEvent held(int virtualKey, char16_t unit, bool alt, bool control) {
+    KeyEvent event = key(virtualKey, unit);
+    event.alt = alt;
+    event.control = control;
+    return event;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Consoles, KeyEvents,
     testing::Values(
@@ -41,7 +48,16 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"EnterWithoutCharacter", {key(virtual_key::kEnter)}, "\r"},
         EventCase{"BackspaceWithoutCharacter", {key(virtual_key::kBackspace)}, "\x08"},
         EventCase{"TabWithoutCharacter", {key(virtual_key::kTab)}, "\t"},
-        EventCase{"EscapeWithItsCharacter", {key(virtual_key::kEscape, 27)}, "\x1b"}),
+        EventCase{"EscapeWithItsCharacter", {key(virtual_key::kEscape, 27)}, "\x1b"},
+        // Alt with a key is one extended key, as ESC and the key from a
+        // terminal; AltGr (reported as Ctrl and Alt) types its character.
+        EventCase{"AltLetterIsOneExtendedKey", {held('A', u'a', true, false)}, "\x1b[~"},
+        EventCase{"AltDigitIsOneExtendedKey", {held('1', u'1', true, false)}, "\x1b[~"},
+        EventCase{"AltArrowIsOneExtendedKey", {held(0x26, 0, true, false)}, "\x1b[~"},
+        EventCase{"AltGrAtIsTheCharacter", {held('2', u'@', true, true)}, "@"},
+        EventCase{"AltGrPoundIsTheCharacter", {held('3', u'£', true, true)}, "\xc2\xa3"},
+        EventCase{"AltGrBraceIsTheCharacter", {held('7', u'{', true, true)}, "{"},
+        EventCase{"CtrlLetterIsItsControlCharacter", {held('A', 1, false, true)}, "\x01"}),
     [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

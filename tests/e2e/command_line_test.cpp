@@ -104,6 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"UnknownShort", {"-x"}, 2, "karbunga77: okänd flagga \"-x\"\n" + kTryHelp, ""},
         ArgumentCase{"UnknownLongWithValue", {"--colour=red"}, 2, "karbunga77: okänd flagga \"--colour\"\n" + kTryHelp, ""},
         ArgumentCase{"HelpTakesNoValue", {"--help=yes"}, 2, "karbunga77: flaggan \"--help\" tar inget värde\n" + kTryHelp, ""},
+        ArgumentCase{"PrefixOfHelpTakesNoValue", {"--he=1"}, 2, "karbunga77: flaggan \"--he\" tar inget värde\n" + kTryHelp, ""},
+        ArgumentCase{"ColonIsNoOption", {"-:"}, 2, "karbunga77: okänd flagga \"-:\"\n" + kTryHelp, ""},
+        ArgumentCase{"DashesAlone", {"--=1"}, 2, "karbunga77: okänd flagga \"--\"\n" + kTryHelp, ""},
+        ArgumentCase{"SlashQuestionIsAnOperandHere", {"/?"}, 2, "karbunga77: oväntat argument \"/?\"\n" + kTryHelp, ""},
         ArgumentCase{"SeedWithoutValue", {"--seed"}, 2, "karbunga77: flaggan \"--seed\" kräver ett värde\n" + kTryHelp, ""},
         ArgumentCase{"ShortSeedWithoutValue", {"-s"}, 2, "karbunga77: flaggan \"-s\" kräver ett värde\n" + kTryHelp, ""},
         ArgumentCase{"SeedNotANumber", {"--seed=x"}, 2,
@@ -144,6 +148,30 @@ TEST(Arguments, HelpNamesEveryOptionAndTheManualPage) {
     for (const char* word : {"--computers=N", "--level=", "easy", "normal", "hard", "--seed=N", "--help", "--version",
                              "man karbunga77", "printf"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
+    }
+}
+
+// Help and the version report a full disk as the game does, not success.
+TEST(Arguments, HelpAndVersionReportAFailedWrite) {
+    for (const char* arg : {"--help", "--version"}) {
+        int err[2];
+        ASSERT_EQ(pipe(err), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            const int full = open("/dev/full", O_WRONLY);
+            dup2(full, 1);
+            dup2(err[1], 2);
+            close(err[0]);
+            execGame({arg});
+        }
+        close(err[1]);
+        const std::string written = readAll(err[0]);
+        close(err[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << arg;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << arg;
+        EXPECT_EQ(written, "karbunga77: kan inte skriva: No space left on device\n") << arg;
     }
 }
 

@@ -26,6 +26,10 @@ const std::string kClear = "\x1b[H\x1b[2J\x1b[3J";
 const std::string kMenu =
     "Karbunga 77 :: Meny\n====================\n1. Nytt Spel\n2. Regler\n3. Om\n4. Avsluta\n\nVal: ";
 
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 bool sameMode(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
            std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -45,8 +49,8 @@ public:
     // The game with the arguments, the environment variables set ("NAME=value")
     // and the terminal's mode changed first as the user's stty would.
     explicit TerminalGame(const std::vector<std::string>& args = {}, const std::vector<std::string>& environment = {},
-                          const std::function<void(termios&)>& stty = nullptr) {
-        winsize size{24, 80, 0, 0};
+                          const std::function<void(termios&)>& stty = nullptr, unsigned short rows = 24) {
+        winsize size{rows, 80, 0, 0};
         if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
         if (stty) {
             termios mode{};
@@ -261,17 +265,20 @@ TEST(Terminal, CtrlCFromTheKeyboardEndsTheGame) {
 TEST(Terminal, WholeGameForTwoReachesItsWinner) {
     TerminalGame game;
     ASSERT_TRUE(game.waitFor("Val: "));
-    // Code Enter Enter Enter for both seats, card 1 every time; where no
-    // code is asked the Enters are empty lines that the card prompt skips.
     game.type("1\r2\r");
-    ASSERT_TRUE(game.waitFor("(2-8): 2\n"));
-    game.type("\r\r\r\r\r\r\r\r\r\r\r\r");
-    bool won = false;
-    for (int card = 0; card < 400 && !won; ++card) {
-        game.type("\r\r\r1\rx");
-        won = game.waitFor(" vann.\n\n------- ------ ----- ---- --- -- -\n\nTryck", 20);
+    // Code Enter Enter Enter at every code prompt, card 1 every time, a key
+    // at every pause, each typed once its prompt is up.
+    const std::string won = " vann.\n\n------- ------ ----- ---- --- -- -\n\nTryck på valfri tangent för att fortsätta...";
+    const std::vector<std::string> prompts{won, "spelkod: ", "kontroll): ", "syns INTE): ", "Lägg kort nummer: ",
+                                           "fortsätta..."};
+    std::string prompt = game.waitForPrompt(prompts, 0);
+    for (int step = 0; step < 3000 && prompt != won; ++step) {
+        ASSERT_FALSE(prompt.empty()) << game.shown().substr(game.shown().size() - 300);
+        const std::size_t before = game.shown().size();
+        game.type(prompt == "Lägg kort nummer: " ? "1\r" : prompt == "fortsätta..." ? "x" : "\r\r\r");
+        prompt = game.waitForPrompt(prompts, before);
     }
-    ASSERT_TRUE(won);
+    ASSERT_EQ(prompt, won);
     game.type("x4\r");
     int status = game.waitForExit();
     ASSERT_TRUE(WIFEXITED(status));
@@ -282,6 +289,37 @@ TEST(Terminal, WholeGameForTwoReachesItsWinner) {
     for (std::size_t at = shown.find("syns INTE): "); at != std::string::npos; at = shown.find("syns INTE): ", at + 1)) {
         EXPECT_EQ(shown.substr(at + 12, 4), "***" + kClear.substr(0, 1));
     }
+}
+
+// An Enter pressed once too often at the pause before a code prompt is
+// thrown away, so the right code works at once.
+TEST(Terminal, KeysTypedAheadNeverLockACode) {
+    TerminalGame game;
+    ASSERT_TRUE(game.waitFor("Val: "));
+    game.type("1\r2\r");
+    ASSERT_TRUE(game.waitFor("Spelare 1, mata in en valfri spelkod: "));
+    game.type("abc");
+    ASSERT_TRUE(game.waitFor("1, mata in en valfri spelkod: ***\nEn gång till (för kontroll): "));
+    game.type("abc");
+    ASSERT_TRUE(game.waitFor("Spelare 2, mata in en valfri spelkod: "));
+    game.type("def");
+    ASSERT_TRUE(game.waitFor("Spelare 2, mata in en valfri spelkod: ***\nEn gång till (för kontroll): "));
+    game.type("def");
+    ASSERT_TRUE(game.waitFor("syns INTE): "));
+    game.type("abc");
+    ASSERT_TRUE(game.waitFor("Lägg kort nummer: "));
+    game.type("1\r");
+    ASSERT_TRUE(game.waitFor("fortsätta..."));
+    // Enter twice at the pause: the second is waiting when seat 2's code is
+    // asked.
+    game.type("\r\r");
+    ASSERT_TRUE(game.waitFor("Karbunga 77 :: Spelare 2\n=========================\n\nMata in din spelkod"));
+    const std::size_t before = game.shown().size();
+    game.type("def");
+    ASSERT_EQ(game.waitForPrompt({"Lägg kort nummer: ", "Försök igen: "}, before), "Lägg kort nummer: ");
+    const std::string shown = game.shown();
+    EXPECT_EQ(shown.find("Fel Kod!"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Karbunga 77 :: Spelare 2\n=========================\n\nDu ska lägga"), std::string::npos);
 }
 
 TEST(Terminal, OnePersonAgainstComputersReachesTheWinner) {
@@ -343,20 +381,76 @@ TEST(Terminal, NumbersAreEditedWithTheUsersOwnKeys) {
     ASSERT_TRUE(game.waitFor("Karbunga 77 :: Om"));
 }
 
-TEST(Terminal, DumbTerminalGetsNoEscapeSequences) {
-    TerminalGame game({}, {"TERM=dumb"});
+struct DumbCase {
+    const char* name;
+    unsigned short rows;
+    const char* lines;
+    std::size_t lineEnds;
+};
+
+class DumbTerminal : public testing::TestWithParam<DumbCase> {};
+
+// With no way to clear, a window's worth of line ends pushes the last
+// screen, and any hand on it, out of sight.
+TEST_P(DumbTerminal, GetsNoEscapeSequencesAndAWindowOfLineEnds) {
+    const DumbCase& param = GetParam();
+    TerminalGame game({}, {"TERM=dumb", std::string("LINES=") + param.lines}, nullptr, param.rows);
     ASSERT_TRUE(game.waitFor("Val: "));
     game.type("3\r");
     ASSERT_TRUE(game.waitFor("fortsätta..."));
     game.type("x");
-    ASSERT_TRUE(game.waitFor("4. Avsluta\n\nVal: 3\n\n\nKarbunga 77 :: Om"));
+    const std::string rows(param.lineEnds, '\n');
+    ASSERT_TRUE(game.waitFor("4. Avsluta\n\nVal: 3\n\n" + rows + "Karbunga 77 :: Om")) << game.shown();
     game.type("4\r");
     EXPECT_NE(game.waitForExit(), -1);
     const std::string shown = game.shown();
     EXPECT_EQ(shown.find('\x1b'), std::string::npos);
-    // A blank line stands where the screen would have been cleared.
-    EXPECT_NE(shown.find("fortsätta...\n\nKarbunga 77 :: Meny"), std::string::npos) << shown;
-    EXPECT_EQ(shown.rfind("\nKarbunga 77 :: Meny", 0), 0u) << shown;
+    // After the pause the line is ended first.
+    EXPECT_NE(shown.find("fortsätta...\n" + rows + "Karbunga 77 :: Meny"), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind(rows + "Karbunga 77 :: Meny", 0), 0u) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, DumbTerminal,
+                         testing::Values(DumbCase{"TerminalsOwnSize", 30, "17", 30},
+                                         DumbCase{"LinesWithoutASize", 0, "17", 17},
+                                         DumbCase{"TwentyFourWithNeither", 0, "", 24}),
+                         [](const testing::TestParamInfo<DumbCase>& info) { return std::string(info.param.name); });
+
+// One person against seven computers: no code, the hand straight away.
+void reachTheHand(TerminalGame& game) {
+    ASSERT_TRUE(game.waitFor("Val: "));
+    // The count, where it is asked, then a card number out of range.
+    game.type("1\r8\r");
+    ASSERT_TRUE(game.waitFor("Dina kort\n----------\n"));
+    ASSERT_TRUE(game.waitFor("Lägg kort nummer: "));
+}
+
+class SignalsWithAHand : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(SignalsWithAHand, ClearTheScreenBeforeTheEnd) {
+    TerminalGame game({"--computers=7", "--seed=3"});
+    reachTheHand(game);
+    kill(game.pid(), GetParam().signal);
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(game.modeRestored());
+    const std::string shown = game.shown();
+    const std::size_t hand = shown.rfind("Dina kort");
+    ASSERT_NE(shown.find(kClear, hand), std::string::npos) << shown.substr(hand);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalsWithAHand,
+                         testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM},
+                                         SignalCase{"HangUp", SIGHUP}, SignalCase{"Quit", SIGQUIT}),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+TEST(Terminal, DumbTerminalWithAHandPushesItOutOfSightOnCtrlC) {
+    TerminalGame game({"--computers=7", "--seed=3"}, {"TERM=dumb"}, nullptr, 20);
+    reachTheHand(game);
+    game.type("\x03");
+    ASSERT_NE(game.waitForExit(), -1);
+    const std::string shown = game.shown();
+    EXPECT_TRUE(endsWith(shown, "Lägg kort nummer: " + std::string(21, '\n'))) << shown.substr(shown.size() - 40);
 }
 
 // Standard output on the terminal and standard input from a pipe that ends
@@ -391,7 +485,7 @@ TEST(Terminal, LastLineIsEndedWhenTheInputEnds) {
 // the game stops, and resumes it when told to.
 class StoppedGame {
 public:
-    StoppedGame() {
+    explicit StoppedGame(const std::vector<std::string>& args = {}) : args_(args) {
         winsize size{24, 80, 0, 0};
         if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0 || pipe(reports_) != 0 || pipe(orders_) != 0) return;
         tcgetattr(slave_, &before_);
@@ -446,7 +540,7 @@ private:
             setpgid(0, 0);
             tcsetpgrp(slave_, getpid());
             signal(SIGTTOU, SIG_DFL);
-            execGameOn(slave_);
+            execGameOn(slave_, args_);
         }
         setpgid(game, game);
         for (;;) {
@@ -468,6 +562,7 @@ private:
     pid_t shell_ = -1;
     termios before_{};
     std::string seen_;
+    std::vector<std::string> args_;
 };
 
 bool becomes(const std::function<bool()>& condition) {
@@ -512,6 +607,20 @@ TEST(Terminal, ResumeDrawsTheScreenAgainWithTheNumberBeingTyped) {
     ASSERT_EQ(game.nextReport(), 'E');
 }
 
+TEST(Terminal, CtrlZTakesTheHandOffTheScreenAndResumeShowsItAgain) {
+    StoppedGame game({"--computers=7", "--seed=3"});
+    ASSERT_TRUE(becomes([&] { return game.echoOff(); }));
+    game.type("1\r8\r");
+    ASSERT_TRUE(becomes([&] { return game.drain().find("Lägg kort nummer: ") != std::string::npos; }));
+    const std::size_t hand = game.drain().rfind("Dina kort");
+    game.type("\x1a");
+    ASSERT_EQ(game.nextReport(), 'S');
+    const std::string stopped = game.drain().substr(hand);
+    EXPECT_TRUE(endsWith(stopped, kClear)) << stopped;
+    game.order('c');
+    ASSERT_TRUE(becomes([&] { return game.drain().find("Dina kort", hand + 1) != std::string::npos; }));
+}
+
 // The game with its standard input and output on pipes.
 std::string runPiped(const std::string& input, int& status) {
     int toGame[2];
@@ -534,6 +643,35 @@ std::string runPiped(const std::string& input, int& status) {
     close(fromGame[0]);
     waitpid(pid, &status, 0);
     return output;
+}
+
+// A script whose CR and LF reach the game in two writes: still one Enter,
+// so the x after it is the pause's key and 4 quits.
+TEST(Pipe, CarriageReturnAndLineFeedInTwoWritesAreOneEnter) {
+    int toGame[2];
+    int fromGame[2];
+    ASSERT_EQ(pipe(toGame), 0);
+    ASSERT_EQ(pipe(fromGame), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(toGame[0], 0);
+        dup2(fromGame[1], 1);
+        for (int fd : {toGame[0], toGame[1], fromGame[0], fromGame[1]}) close(fd);
+        execGame();
+    }
+    close(toGame[0]);
+    close(fromGame[1]);
+    ASSERT_EQ(write(toGame[1], "3\r", 2), 2);
+    usleep(200000);
+    ASSERT_EQ(write(toGame[1], "\nx4\r\n", 6), 6);
+    close(toGame[1]);
+    const std::string output = readAll(fromGame[0]);
+    close(fromGame[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(output.find("Felaktigt val!"), std::string::npos) << output;
+    EXPECT_TRUE(endsWith(output, kMenu + "\n")) << output;
 }
 
 TEST(Pipe, ScriptedSessionWithoutClearsOrEcho) {
