@@ -148,22 +148,24 @@ Key utf8Key(int lead) {
     return ordinaryKey(codePoint, text, expected + 1);
 }
 
-// The rest of ESC [ parameters intermediates final. The Linux console's
-// function keys F1-F5 are ESC [ [ and a letter.
-void skipControlSequence() {
+// The rest of ESC [ parameters intermediates final; 1 when it was F1
+// (ESC [ 1 1 ~). The Linux console's function keys F1-F5 are ESC [ [ and a
+// letter.
+int skipControlSequence() {
     int byte = nextByte(kEscapeWaitMs);
-    if (byte == '[') {
-        nextByte(kEscapeWaitMs);
-        return;
-    }
+    if (byte == '[') return nextByte(kEscapeWaitMs) == 'A' ? 1 : 0;
+    std::string parameters;
     for (int length = 0; length < kMaxSequenceLength; ++length) {
-        if (byte == kTimedOut || (byte >= 0x40 && byte <= 0x7e)) return;
+        if (byte == kTimedOut) return 0;
+        if (byte >= 0x40 && byte <= 0x7e) return byte == '~' && parameters == "11" ? 1 : 0;
         if (byte < 0x20 || byte > 0x3f) {
             pushBack(byte);
-            return;
+            return 0;
         }
+        parameters.push_back(static_cast<char>(byte));
         byte = nextByte(kEscapeWaitMs);
     }
+    return 0;
 }
 
 Key readKeyAfter(int byte);
@@ -174,14 +176,15 @@ Key readKeyAfter(int byte);
 Key keyAfterEscape() {
     const int next = nextByte(kEscapeWaitMs);
     if (next == kTimedOut) return asciiKey(kEscape);
+    Key key = extendedKey();
     if (next == '[') {
-        skipControlSequence();
+        key.function = skipControlSequence();
     } else if (next == 'O') {
-        nextByte(kEscapeWaitMs);
+        key.function = nextByte(kEscapeWaitMs) == 'P' ? 1 : 0;
     } else {
         readKeyAfter(next);
     }
-    return extendedKey();
+    return key;
 }
 
 // A carriage return and a line feed straight after it are one Enter, as
@@ -278,15 +281,22 @@ private:
     std::vector<Cell> cells_;
 };
 
+bool isMenuKey(const Key& key) { return (!key.extended && key.character == kEscape) || key.function == 1; }
+
 // One line of the line channel, with the echo and editing that the terminal
-// itself no longer does in the game's mode.
-std::string readLine() {
+// itself no longer does in the game's mode. False when a menu key, where
+// asked for, ended it instead of Enter.
+bool readLine(bool menuKeys, std::string& line) {
     const bool echo = platformInputIsTerminal();
     LineEditor editor(echo);
-    while (!editor.take(readKey())) {
+    for (;;) {
+        const Key key = readKey();
+        if (menuKeys && isMenuKey(key)) return false;
+        if (editor.take(key)) break;
     }
     if (echo) print("\n");
-    return editor.numbers();
+    line = editor.numbers();
+    return true;
 }
 
 }  // namespace
@@ -367,7 +377,7 @@ int parseNumber(std::string_view word) {
     return static_cast<int>(value);
 }
 
-int readNumber() {
+int readNumber(bool menuKeys) {
     for (;;) {
         std::size_t start = lineRest.find_first_not_of(kBlanks);
         if (start != std::string::npos) {
@@ -376,7 +386,7 @@ int readNumber() {
             lineRest.erase(0, end);
             return number;
         }
-        lineRest = readLine();
+        if (!readLine(menuKeys, lineRest)) return kMenuKey;
     }
 }
 

@@ -53,9 +53,14 @@ void writeMessage(bool toError, std::string_view text);
 // No prompt accepts it, so the callers' range checks reject it.
 constexpr int kNotANumber = INT_MIN;
 
+// What readNumber gives, when asked to, for a key that opens a menu: a
+// lone Escape or F1.
+constexpr int kMenuKey = INT_MIN + 1;
+
 // The next whitespace-separated word of the line channel as a number. A new
 // line is read (and echoed, on a terminal) only when the last one is used up.
-int readNumber();
+// With menuKeys, a menu key gives kMenuKey and drops the line typed so far.
+int readNumber(bool menuKeys = false);
 
 // One key press. A multi-byte key (arrow, function key, Alt with a key) is
 // one extended key; a multi-byte character (å, €) is one ordinary key.
@@ -67,6 +72,8 @@ struct Key {
     // What the key would look like if echoed: its UTF-8 bytes.
     char text[4] = {};
     int textLength = 0;
+    // Which function key an extended key was, where it matters: 1 for F1.
+    int function = 0;
 };
 Key readKey();
 

@@ -52,7 +52,10 @@ void translateKeyEvent(const KeyEvent& event, std::string& out, char16_t& highSu
     // Alt with a key is one extended key, as a terminal's ESC and the key.
     const bool altCombination = event.alt && !event.control;
     for (int i = 0; i < event.repeat; ++i) {
-        if (unit == 0 || altCombination) {
+        if (event.virtualKey == virtual_key::kF1 && unit == 0 && !event.alt) {
+            // F1 opens the game's menu: it is told apart, as a terminal does.
+            out.append("\x1bOP");
+        } else if (unit == 0 || altCombination) {
             // Which key it was does not matter, only that it is one key.
             out.append("\x1b[~");
         } else if (unit >= 0xd800 && unit < 0xdc00) {

@@ -29,6 +29,7 @@ constexpr int kControl = 0x11;
 constexpr int kAlt = 0x12;
 constexpr int kCapsLock = 0x14;
 constexpr int kEscape = 0x1b;
+constexpr int kF1 = 0x70;
 constexpr int kLeftWindows = 0x5b;
 constexpr int kRightWindows = 0x5c;
 constexpr int kMenu = 0x5d;

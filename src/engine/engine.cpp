@@ -46,12 +46,7 @@ void passTurn(Game& game) {
     game.cardsToPlay = game.multiplier;
     game.multiplier = 1;
     game.cardsPlayed = 0;
-    if (gameOver(game)) return;
-    do {
-        game.current += game.direction;
-        if (game.current < 0) game.current = game.count - 1;
-        if (game.current >= game.count) game.current = 0;
-    } while (game.seats[game.current].out);
+    if (!gameOver(game)) game.current = seatAfter(game, game.current);
 }
 
 }  // namespace
@@ -81,6 +76,15 @@ int winner(const Game& game) {
         if (!game.seats[index].out) return index;
     }
     return 0;
+}
+
+int seatAfter(const Game& game, int seat) {
+    do {
+        seat += game.direction;
+        if (seat < 0) seat = game.count - 1;
+        if (seat >= game.count) seat = 0;
+    } while (game.seats[seat].out);
+    return seat;
 }
 
 LayReport layCard(Game& game, int position, Random& random) {

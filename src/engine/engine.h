@@ -56,6 +56,8 @@ void dealHands(Game& game, int count);
 inline bool gameOver(const Game& game) { return game.playersLeft <= 1; }
 // The first seat still in.
 int winner(const Game& game);
+// The seat still in that plays after the given one in the current order.
+int seatAfter(const Game& game, int seat);
 
 // What one laid card did, for the screens to tell and the tests to check.
 enum class Effect {

@@ -1,24 +1,24 @@
 #include "game.h"
 
-#include <algorithm>
-
 #include "../console/console.h"
 #include "../console/text.h"
+#include "chronicle.h"
+#include "game_menu.h"
 #include "turn.h"
 
 void (*onCardLaid)(const Game& game, const LayReport& report) = nullptr;
 
 namespace {
 
-int humansOf(const Game& game, const Session& session) { return game.count - session.computers; }
+int peopleOf(const Game& game, const Session& session) { return game.count - session.computers; }
 
-// Follows directly on the screen of the card that put the seat out.
-void showLeaving(const Game& game, int seat) {
+// Follows directly on the screen of the card that put the seat out. The
+// pause is left out when what follows belongs on the same screen.
+void showLeaving(int seat, bool pause) {
     print("\n\n", kSeparator, "\n\n",
           "Tyvärr!\nSpelare ", seat + 1, ", du är ute ur spelet.\n\n",
           kSeparator, "\n\n");
-    // When only the winner is left, the winner's line follows at once.
-    if (!gameOver(game)) {
+    if (pause) {
         print(kPressAnyKey);
         waitForKey();
     }
@@ -26,30 +26,63 @@ void showLeaving(const Game& game, int seat) {
 
 void announceWinner(const Game& game) { print("Spelare ", winner(game) + 1, " vann.\n\n", kSeparator); }
 
-}  // namespace
-
-int fewestPlayers(const Session& session) { return std::max(kMinPlayers, session.computers + 1); }
-
-void playGame(int count, Session& session) {
-    Game game;
-    startGame(game, count, session.random);
-    const int humans = humansOf(game, session);
-    // A computer's cards are laid where everyone sees them.
-    for (int seat = humans; seat < count; ++seat) game.openSeats |= 1u << seat;
-    Codes codes{};
-    // A lone person has nobody to hide the hand from.
-    if (humans > 1) setupCodes(humans, codes);
-    playTurns(game, codes, session);
-}
-
-void playTurns(Game& game, const Codes& codes, Session& session) {
-    const int humans = humansOf(game, session);
+// A game of people only: every card on its player's own screen.
+void playAmongPeople(Game& game, const Codes& codes, Session& session) {
     while (!gameOver(game)) {
-        const LayReport report = game.current < humans
-                                     ? playTurn(game, codes[game.current], humans > 1, session.random)
-                                     : playComputerCard(game, session.level, session.random, session.thinking);
-        if (report.effect == Effect::Out) showLeaving(game, report.seat);
+        const LayReport report = playTurn(game, codes[game.current], game.count > 1, session.random);
+        // When only the winner is left, the winner's line follows at once.
+        if (report.effect == Effect::Out) showLeaving(report.seat, !gameOver(game));
         if (onCardLaid) onCardLaid(game, report);
     }
     announceWinner(game);
+}
+
+// A table with computers: their cards are laid without a screen of their
+// own and told on the next person's screen; once no person is left, they
+// finish the game at once.
+void playWithComputers(Game& game, const Codes& codes, Session& session) {
+    const int people = peopleOf(game, session);
+    Chronicle chronicle = startChronicle(people);
+    bool endBelow = false;
+    while (!gameOver(game)) {
+        if (game.cardsPlayed == 0) noteTurn(chronicle, game.current);
+        const bool person = !isComputer(chronicle, game.current);
+        const LayReport report =
+            person ? playTurn(game, codes[game.current], people > 1, session.random, &chronicle)
+                   : layCard(game, chooseCard(viewOf(game), session.level, session.thinking), session.random);
+        noteCard(chronicle, report);
+        if (person && report.effect == Effect::Out) {
+            endBelow = gameOver(game) || !personStillIn(game, chronicle);
+            showLeaving(report.seat, !endBelow);
+        }
+        if (onCardLaid) onCardLaid(game, report);
+    }
+    printEnd(game, chronicle, !endBelow);
+}
+
+}  // namespace
+
+bool playGame(int count, Session& session) {
+    Game game;
+    startGame(game, count, session.random);
+    // Every card is laid on the table in sight of all.
+    game.openSeats = (1u << count) - 1;
+    const int people = peopleOf(game, session);
+    Codes codes{};
+    try {
+        // A lone person has nobody to hide the hand from.
+        if (people > 1) setupCodes(people, codes);
+        playTurns(game, codes, session);
+    } catch (const GameAbandoned&) {
+        return false;
+    }
+    return true;
+}
+
+void playTurns(Game& game, const Codes& codes, Session& session) {
+    if (session.computers == 0) {
+        playAmongPeople(game, codes, session);
+    } else {
+        playWithComputers(game, codes, session);
+    }
 }

@@ -16,11 +16,9 @@ struct Session {
     Level level = Level::Normal;
 };
 
-// The fewest players a game can have: at least one person and two seats.
-int fewestPlayers(const Session& session);
-
-// Plays a game for count players (2 to 8) and returns when one is left.
-void playGame(int count, Session& session);
+// Plays a game for count players (2 to 8) and returns when one is left:
+// true, or false when the players ended it early from the game's menu.
+bool playGame(int count, Session& session);
 
 // The turns of a game that has been dealt and whose codes are chosen, until
 // one player is left, then the winner's line.

@@ -1,8 +1,7 @@
 #include "turn.h"
 
-#include <string>
-
 #include "../console/text.h"
+#include "game_menu.h"
 #include "players.h"
 
 namespace {
@@ -27,15 +26,30 @@ void checkCode(int seat, const Code& code) {
     }
 }
 
-void showHand(const Game& game) {
+// Two cards or more are owed for the 2x cards of the turn before.
+void printOwed(const Game& game) {
+    int doubles = 0;
+    for (int owed = game.cardsToPlay; owed > 1; owed /= 2) ++doubles;
+    print(", eftersom förra spelaren lade 2x");
+    if (doubles == 2) print(" två gånger");
+    if (doubles == 3) print(" tre gånger");
+    if (doubles > 3) print(" ", doubles, " gånger");
+}
+
+void showHand(const Game& game, const Chronicle* news) {
     const Seat& seat = game.seats[game.current];
     showHeading(game.current);
+    if (news != nullptr) printNews(*news, game.current);
     print("Du ska lägga ", game.cardsToPlay, " kort");
     if (game.cardsPlayed > 0) print(" till");
-    print(".\n\n",
-          "Bordssumma: ", game.tableSum, "\n",
-          "Antal spelmarker: ", seat.chips, "\n\n",
-          "Dina kort\n----------\n");
+    if (news != nullptr && game.cardsPlayed == 0 && game.cardsToPlay > 1) printOwed(game);
+    print(".\n\n", "Bordssumma: ", game.tableSum, "\n");
+    if (news != nullptr) {
+        printTable(game, *news);
+    } else {
+        print("Antal spelmarker: ", seat.chips, "\n");
+    }
+    print("\n", "Dina kort\n----------\n");
     for (int position = 1; position <= kHandSize; ++position) {
         print(position, ": ");
         printCard(seat.hand[position - 1]);
@@ -45,10 +59,17 @@ void showHand(const Game& game) {
     showingSecret();
 }
 
-int chooseCard() {
-    int choice = readNumber();
-    while (choice < 1 || choice > kHandSize) choice = readNumber();
-    return choice;
+// A number from 1 to 4; Escape or F1 opens the game's menu, after which
+// the screen is drawn again.
+int chooseCard(const Game& game, const Chronicle* news) {
+    for (;;) {
+        const int choice = readNumber(true);
+        if (choice >= 1 && choice <= kHandSize) return choice;
+        if (choice == kMenuKey) {
+            runGameMenu(game);
+            showHand(game, news);
+        }
+    }
 }
 
 void showNewCard(int card) {
@@ -83,60 +104,22 @@ void describe(const LayReport& report) {
     showNewCard(report.newCard);
 }
 
-// The heading of a computer's screen, with what everyone can see of it.
-void showComputerHeading(const Game& game) {
-    const std::string heading = "Karbunga 77 :: Spelare " + std::to_string(game.current + 1) + " (dator)";
-    clearScreen();
-    print(heading, "\n", std::string(heading.size() + 1, '='), "\n\n",
-          "Bordssumma: ", game.tableSum, "\n",
-          "Antal spelmarker: ", game.seats[game.current].chips, "\n\n");
-}
-
-// The turn screen's words, told of the computer instead of to the player.
-void describeOpenly(const LayReport& report) {
-    switch (report.effect) {
-        case Effect::Reverse: print("spelordningen vänds"); return;
-        case Effect::Double: print("nästa person måste lägga dubbelt antal kort"); return;
-        case Effect::Sum: print("summan blir nu ", report.sum); return;
-        case Effect::ChipLost: print("summan blir nu ", report.sum, ". Förlorar en spelmarker"); return;
-        case Effect::AllChips:
-            print("summan blir nu ", report.sum, ". Förlorar alla sina spelmarker och nollställer bordssumman");
-            return;
-        case Effect::Out: print("summan blir nu ", report.sum, ". Har utnyttjat sin sista chans"); return;
-    }
-}
-
 }  // namespace
 
 void printCard(int card) { print(cardFace(card)); }
 
-LayReport playTurn(Game& game, const Code& code, bool askCode, Random& random) {
+LayReport playTurn(Game& game, const Code& code, bool askCode, Random& random, const Chronicle* news) {
     if (askCode && game.cardsPlayed == 0) checkCode(game.current, code);
-    showHand(game);
-    const LayReport report = layCard(game, chooseCard() - 1, random);
+    showHand(game, news);
+    const LayReport report = layCard(game, chooseCard(game, news) - 1, random);
     print("\nDu lade ");
     printCard(report.card);
     print(" på bordet, ");
     describe(report);
-    print(".\n\n", kPressAnyKey);
-    waitForKey();
-    return report;
-}
-
-LayReport playComputerCard(Game& game, Level level, Random& random, ComputerRandom& thinking) {
-    if (game.cardsPlayed == 0) showComputerHeading(game);
-    const LayReport report = layCard(game, chooseCard(viewOf(game), level, thinking), random);
-    print("Lade ");
-    printCard(report.card);
-    print(" på bordet, ");
-    describeOpenly(report);
     print(".");
-    // The leaving message follows at once on the same screen.
-    if (report.effect == Effect::Out) return report;
-    if (!report.turnOver) {
-        print("\n");
-        return report;
-    }
+    // The last person to leave a table of computers goes straight on to
+    // the end of the game: nobody is left to wait for.
+    if (news != nullptr && report.effect == Effect::Out && !personStillIn(game, *news)) return report;
     print("\n\n", kPressAnyKey);
     waitForKey();
     return report;

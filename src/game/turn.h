@@ -3,18 +3,14 @@
 #pragma once
 
 #include "../console/console.h"
-#include "../engine/computer.h"
 #include "../engine/engine.h"
+#include "chronicle.h"
 
 // Asks for the current seat's code on the first card of a turn (when codes
 // are asked at all), shows the hand, lays the chosen card and tells what the
-// engine says it did.
-LayReport playTurn(Game& game, const Code& code, bool askCode, Random& random);
-
-// One card of a computer's turn, on a screen that everyone may see: the
-// card and what it did, never the hand. The turn's last card ends with a
-// pause, unless the computer has left the game.
-LayReport playComputerCard(Game& game, Level level, Random& random, ComputerRandom& thinking);
+// engine says it did. At a table with computers, news tells what everyone
+// has seen happen, and the screen shows it and the whole table.
+LayReport playTurn(Game& game, const Code& code, bool askCode, Random& random, const Chronicle* news = nullptr);
 
 // Writes the card's face.
 void printCard(int card);

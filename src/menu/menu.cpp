@@ -6,12 +6,23 @@
 
 namespace {
 
-int readPlayerCount(const Session& session) {
-    const int fewest = fewestPlayers(session);
-    print("Hur många spelare? (", fewest, "-", kMaxPlayers, "): ");
+int readInRange(int lowest, int highest) {
     int count = readNumber();
-    while (count < fewest || count > kMaxPlayers) count = readNumber();
+    while (count < lowest || count > highest) count = readNumber();
     return count;
+}
+
+// The seats of a game. With computers in the last seats the question is
+// how many people play; when only one can, nobody is asked.
+int readPlayerCount(const Session& session) {
+    if (session.computers == 0) {
+        print("Hur många spelare? (", kMinPlayers, "-", kMaxPlayers, "): ");
+        return readInRange(kMinPlayers, kMaxPlayers);
+    }
+    const int mostPeople = kMaxPlayers - session.computers;
+    if (mostPeople == 1) return kMaxPlayers;
+    print("Hur många personer spelar? (1-", mostPeople, "): ");
+    return readInRange(1, mostPeople) + session.computers;
 }
 
 }  // namespace
@@ -24,15 +35,17 @@ void runMenu(Session& session) {
               "1. Nytt Spel\n", "2. Regler\n", "3. Om\n", "4. Avsluta\n\n", "Val: ");
         const int choice = readNumber();
         print("\n");
+        bool pause = true;
         switch (choice) {
-            case 1: playGame(readPlayerCount(session), session); break;
+            // A game ended from its own menu goes straight back here.
+            case 1: pause = playGame(readPlayerCount(session), session); break;
             case 2: showRules(); break;
             case 3: showAbout(); break;
             case 4: running = false; break;
             default: print("Felaktigt val!"); break;
         }
         // Every screen stays up until a key is pressed.
-        if (running) {
+        if (running && pause) {
             print("\n\n", kPressAnyKey);
             waitForKey();
         }

@@ -2,10 +2,8 @@
 #pragma once
 
 #include "../game/game.h"
+#include "screens.h"
 
 // Shows the main menu until the player quits; every game of the run draws
 // from the session's generators, so a seed gives the same run every time.
 void runMenu(Session& session);
-
-void showRules();
-void showAbout();

@@ -1,7 +1,7 @@
 // The rules pages and the About screen: fixed text.
 #include "../console/console.h"
 #include "../console/text.h"
-#include "menu.h"
+#include "screens.h"
 #include "version.h"
 
 void showRules() {

@@ -42,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"LetterBeyondAscii", {key(0xdd, u'å')}, "å"},
         EventCase{"SurrogatePair", {key(0, 0xd83c), key(0, 0xdca1)}, "\xf0\x9f\x82\xa1"},
         EventCase{"ArrowIsOneExtendedKey", {key(0x26)}, "\x1b[~"},
+        EventCase{"F1IsToldApart", {key(virtual_key::kF1)}, "\x1bOP"},
         EventCase{"ModifiersAloneGiveNothing", {key(virtual_key::kShift), key(virtual_key::kControl)}, ""},
         // Consoles that report these by their key code alone.
         EventCase{"EscapeWithoutCharacter", {key(virtual_key::kEscape)}, "\x1b"},

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -227,7 +229,7 @@ TEST(Seed, SameSeedAndKeysGiveTheSameSession) {
 TEST(Seed, AGameWithComputersReplaysExactly) {
     // One person against two computers at each level: no codes, card 1
     // every time, a key after every screen, then quit.
-    std::string keys = "1\n3\n";
+    std::string keys = "1\n1\n";
     for (int card = 0; card < 400; ++card) keys += "1\n ";
     for (const char* level : {"easy", "normal", "hard"}) {
         const std::vector<std::string> args = {"--seed=99", "--computers=2", std::string("--level=") + level};
@@ -235,8 +237,8 @@ TEST(Seed, AGameWithComputersReplaysExactly) {
         GameRun second = runGame(args, keys);
         EXPECT_EQ(first.status, 0);
         EXPECT_EQ(first.out, second.out) << level;
-        EXPECT_NE(first.out.find("Karbunga 77 :: Spelare 3 (dator)\n"), std::string::npos) << level;
-        EXPECT_NE(first.out.find(" vann.\n"), std::string::npos) << level;
+        EXPECT_NE(first.out.find("Spelare 3 (dator) lade "), std::string::npos) << level;
+        EXPECT_NE(first.out.find("Ställning\n"), std::string::npos) << level;
     }
 }
 
@@ -254,6 +256,40 @@ TEST(Seed, FirstHandIsTheDeckTheGeneratorGivesForTheSeed) {
         EXPECT_NE(run.out.find(hand), std::string::npos) << "seed " << seed << "\n" << run.out;
     }
 }
+
+std::string fileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+struct RecordedSession {
+    const char* name;
+    const char* seed;
+};
+
+class RecordedSessions : public testing::TestWithParam<RecordedSession> {};
+
+// Games of people only, through a pipe, as they were recorded before games
+// with computers got screens of their own: every byte the same.
+TEST_P(RecordedSessions, GamesOfPeopleOnlyAreUnchanged) {
+    const std::string folder = std::string(KARBUNGA_SESSIONS) + "/" + GetParam().name;
+    const std::string recorded = fileText(folder + ".out");
+    ASSERT_FALSE(recorded.empty());
+    const GameRun run = runGame({std::string("--seed=") + GetParam().seed}, fileText(folder + ".keys"));
+    EXPECT_EQ(run.status, 0);
+    const auto differ = std::mismatch(run.out.begin(), run.out.end(), recorded.begin(), recorded.end());
+    EXPECT_TRUE(run.out == recorded) << "first difference at byte " << differ.first - run.out.begin() << ": "
+                                     << run.out.substr(differ.first - run.out.begin(), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(People, RecordedSessions,
+                         testing::Values(RecordedSession{"two-players", "1"}, RecordedSession{"three-players", "3"},
+                                         RecordedSession{"eight-players", "8"}),
+                         [](const testing::TestParamInfo<RecordedSession>& info) {
+                             std::string name = info.param.name;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 // A locale of the character set, made for the test in a folder of its own;
 // empty when the machine cannot make it.

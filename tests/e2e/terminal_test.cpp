@@ -322,27 +322,37 @@ TEST(Terminal, KeysTypedAheadNeverLockACode) {
     EXPECT_NE(shown.find("Karbunga 77 :: Spelare 2\n=========================\n\nDu ska lägga"), std::string::npos);
 }
 
-TEST(Terminal, OnePersonAgainstComputersReachesTheWinner) {
-    TerminalGame game({"--computers=3", "--level=normal", "--seed=7"});
+// One person against seven computers: no count is asked, no code, no
+// screen of a computer's own; each round asks the person for the card and
+// the pause after it, and nothing once the person is out but the key back
+// to the menu.
+TEST(Terminal, OnePersonAgainstSevenComputersNeedsOnlyTheirOwnKeys) {
+    TerminalGame game({"--computers=7", "--level=normal", "--seed=7"});
     ASSERT_TRUE(game.waitFor("Val: "));
     game.type("1\r");
-    ASSERT_TRUE(game.waitFor("(4-8): "));
-    game.type("4\r");
-    // No code is asked: the first screen is the hand.
-    ASSERT_TRUE(game.waitFor("Lägg kort nummer: "));
-    // Card 1 at every hand, a key at every pause, until the winner.
     const std::string cardPrompt = "Lägg kort nummer: ";
     const std::string pause = "fortsätta...";
-    const std::string won = " vann.\n\n------- ------ ----- ---- --- -- -\n\nTryck på valfri tangent för att fortsätta...";
+    const std::string end = "------- ------ ----- ---- --- -- -\n\nTryck på valfri tangent för att fortsätta...";
+    ASSERT_EQ(game.waitForPrompt({cardPrompt}, 0), cardPrompt);
     std::string prompt = cardPrompt;
-    for (int step = 0; step < 3000 && prompt != won; ++step) {
+    int cards = 0;
+    int pauses = 0;
+    for (int step = 0; step < 3000; ++step) {
         const std::size_t before = game.shown().size();
         game.type(prompt == cardPrompt ? "1\r" : "x");
-        prompt = game.waitForPrompt({won, cardPrompt, pause}, before);
+        (prompt == cardPrompt ? cards : pauses) += 1;
+        prompt = game.waitForPrompt({end, cardPrompt, pause}, before);
         ASSERT_FALSE(prompt.empty()) << game.shown().substr(game.shown().size() - 300);
+        const std::string shown = game.shown();
+        if (prompt == end && shown.find("Ställning", before) != std::string::npos) break;
     }
-    ASSERT_EQ(prompt, won);
-    const std::size_t before = game.shown().size();
+    ASSERT_EQ(prompt, end);
+    // A card and its pause each time, except for the card that put the
+    // person out, whose end follows at once.
+    const std::string shown = game.shown();
+    const bool personWon = shown.find("Du vann!") != std::string::npos;
+    EXPECT_EQ(pauses, personWon ? cards : cards - 1) << "cards " << cards << ", pauses " << pauses;
+    const std::size_t before = shown.size();
     game.type("x");
     ASSERT_EQ(game.waitForPrompt({"Val: "}, before), "Val: ");
     game.type("4\r");
@@ -350,9 +360,10 @@ TEST(Terminal, OnePersonAgainstComputersReachesTheWinner) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(game.modeRestored());
-    const std::string shown = game.shown();
     EXPECT_EQ(shown.find("spelkod"), std::string::npos);
-    EXPECT_NE(shown.find("Karbunga 77 :: Spelare 4 (dator)\n=================================\n"), std::string::npos);
+    EXPECT_EQ(shown.find("Hur många"), std::string::npos);
+    EXPECT_EQ(shown.find("(dator)\n="), std::string::npos);
+    EXPECT_NE(shown.find("Spelare 8 (dator) lade "), std::string::npos);
 }
 
 TEST(Terminal, FlowControlIsOffSoCtrlSAndCtrlQAreKeys) {
@@ -419,8 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, DumbTerminal,
 // One person against seven computers: no code, the hand straight away.
 void reachTheHand(TerminalGame& game) {
     ASSERT_TRUE(game.waitFor("Val: "));
-    // The count, where it is asked, then a card number out of range.
-    game.type("1\r8\r");
+    game.type("1\r");
     ASSERT_TRUE(game.waitFor("Dina kort\n----------\n"));
     ASSERT_TRUE(game.waitFor("Lägg kort nummer: "));
 }
@@ -610,7 +620,7 @@ TEST(Terminal, ResumeDrawsTheScreenAgainWithTheNumberBeingTyped) {
 TEST(Terminal, CtrlZTakesTheHandOffTheScreenAndResumeShowsItAgain) {
     StoppedGame game({"--computers=7", "--seed=3"});
     ASSERT_TRUE(becomes([&] { return game.echoOff(); }));
-    game.type("1\r8\r");
+    game.type("1\r");
     ASSERT_TRUE(becomes([&] { return game.drain().find("Lägg kort nummer: ") != std::string::npos; }));
     const std::size_t hand = game.drain().rfind("Dina kort");
     game.type("\x1a");

@@ -14,29 +14,33 @@ namespace {
 
 const std::string kSeparator = "------- ------ ----- ---- --- -- -";
 const std::string kPause = "Tryck på valfri tangent för att fortsätta...";
-const std::string kComputerHeading = "Karbunga 77 :: Spelare 2 (dator)\n=================================\n\n";
 
-// Seat 1 a person, seat 2 a computer of the normal level whose turn it is;
-// every other card in the draw pile, low number cards on top.
-struct OneOnOne {
+// A table arranged card by card: the first seats are people, the rest
+// computers of the normal level; every other card in the draw pile, low
+// card numbers on top.
+struct ArrangedTable {
     Game game;
-    OneOnOne(Hand computerHand, int computerChips, int tableSum) {
+    int people = 1;
+    ArrangedTable(int peopleCount, std::vector<Seat> seats, int current, int tableSum) : people(peopleCount) {
         resetAll();
-        testSession().computers = 1;
-        game.count = 2;
-        game.playersLeft = 2;
-        game.current = 1;
+        testSession().computers = static_cast<int>(seats.size()) - peopleCount;
+        game.count = static_cast<int>(seats.size());
+        game.playersLeft = game.count;
+        game.current = current;
         game.tableSum = tableSum;
-        game.openSeats = 0b10;
-        game.seats[0] = Seat{{5, 6, 7, 9}, 3, false};
-        game.seats[1] = Seat{computerHand, computerChips, false};
+        game.openSeats = (1u << game.count) - 1;
+        for (int seat = 0; seat < game.count; ++seat) game.seats[seat] = seats[seat];
         for (int card = kCardCount; card >= 1; --card) {
-            bool held = false;
-            for (int index : {0, 1}) {
-                for (int inHand : game.seats[index].hand) held = held || inHand == card;
-            }
-            if (!held) game.deck.push(card);
+            if (!held(card)) game.deck.push(card);
         }
+    }
+    bool held(int card) const {
+        for (int seat = 0; seat < game.count; ++seat) {
+            for (int inHand : game.seats[seat].hand) {
+                if (inHand == card) return true;
+            }
+        }
+        return false;
     }
     // Puts the cards on top of the draw pile, the first one topmost.
     void onTop(std::vector<int> cards) {
@@ -48,70 +52,174 @@ struct OneOnOne {
         for (auto card = cards.rbegin(); card != cards.rend(); ++card) game.deck.push(*card);
     }
     bool play() {
-        return runUntilInputEnds([&] { playTurns(game, Codes{}, testSession()); });
+        Codes codes{};
+        for (int seat = 0; seat < people; ++seat) codes[seat] = {U'k', static_cast<char32_t>(U'1' + seat), U'x'};
+        return runUntilInputEnds([&] { playTurns(game, codes, testSession()); });
     }
 };
 
-TEST(ComputerTurn, PublicScreenTellsTheCardAndNeverTheHand) {
-    OneOnOne table({33, 2, 34, 35}, 3, 12);
-    scriptType(" ");
-    EXPECT_FALSE(table.play());
-    auto screens = screensOf(scriptOutput());
-    ASSERT_EQ(screens.size(), 2u);
-    EXPECT_EQ(screens[0], kComputerHeading + "Bordssumma: 12\nAntal spelmarker: 3\n\n" +
-                              "Lade 3 på bordet, summan blir nu 15.\n\n" + kPause);
-    // The lone person's turn goes straight to the hand, with no code.
-    EXPECT_EQ(screens[1].rfind("Karbunga 77 :: Spelare 1\n=========================\n\nDu ska lägga 1 kort.\n\n"
-                               "Bordssumma: 15\n",
-                               0),
-              0u)
-        << screens[1];
+const Hand kTens{33, 34, 35, 36};
+const Hand kReverses{48, 49, 50, 51};
+const Hand kDoubles{53, 54, 55, 56};
+const Hand kSmall{1, 2, 3, 4};
+
+// Every character here takes one column: count all but UTF-8's
+// continuation bytes.
+std::size_t utf8Columns(const std::string& line) {
+    return static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) { return (c & 0xc0) != 0x80; }));
 }
 
-TEST(ComputerTurn, EveryCardOfATurnOnOneScreenWithItsEffect) {
-    // Two cards owed on 70: the 2x (every number busts), then, with only
-    // tens in hand, a bust that costs both chips and one more card on the
-    // emptied table.
-    OneOnOne table({53, 33, 34, 35}, 2, 70);
-    table.onTop({36, 37});
+// What a person's turn screen says between its heading and the hand.
+std::string tableTold(const std::string& screen) {
+    const std::string heading = "=========================\n\n";
+    const std::size_t from = screen.find(heading) + heading.size();
+    return screen.substr(from, screen.find("Dina kort\n") - from);
+}
+
+struct NewsCase {
+    const char* name;
+    int people;
+    std::vector<Seat> seats;
+    int current;
+    int tableSum;
+    std::vector<int> onTop;
+    std::string typed;
+    std::string told;
+};
+
+class RoundNews : public testing::TestWithParam<NewsCase> {};
+
+// The cards laid since the person's last one, one line each, then the
+// whole table, on the person's own screen; the computers' turns have no
+// screen and no pause of their own.
+TEST_P(RoundNews, TellEveryCardAndTheTable) {
+    const NewsCase& param = GetParam();
+    ArrangedTable table(param.people, param.seats, param.current, param.tableSum);
+    table.onTop(param.onTop);
+    scriptType(param.typed);
+    EXPECT_FALSE(table.play());
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_FALSE(screens.empty());
+    EXPECT_EQ(tableTold(screens.back()), param.told) << screens.back();
+    EXPECT_EQ(scriptOutput().find("(dator)\n==="), std::string::npos);
+    for (const std::string& screen : screens) {
+        std::size_t start = 0;
+        for (std::size_t end = screen.find('\n'); end != std::string::npos; end = screen.find('\n', start)) {
+            EXPECT_LE(utf8Columns(screen.substr(start, end - start)), 79u) << screen.substr(start, end - start);
+            start = end + 1;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoundNews,
+    testing::Values(
+        NewsCase{"ChipLost", 1, {{kSmall, 3, false}, {kTens, 3, false}}, 1, 12, {}, "",
+                 "Spelare 2 (dator) lade 10: summan 22, en spelmarker förlorad (2 kvar).\n\n"
+                 "Du ska lägga 1 kort.\n\nBordssumma: 22\nSpelmarker: 1: 3, 2: 2\n"
+                 "Dator: 2. Spelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
+        NewsCase{"BustAndOneMoreCard", 1, {{kSmall, 3, false}, {kTens, 2, false}}, 1, 70, {37, 38}, "",
+                 "Spelare 2 (dator) lade 10: summan 80, alla spelmarker förlorade, summan är 0.\n"
+                 "Spelare 2 (dator) lade 10: summan 10.\n\n"
+                 "Du ska lägga 1 kort.\n\nBordssumma: 10\nSpelmarker: 1: 3, 2: 0\n"
+                 "Dator: 2. Spelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
+        NewsCase{"Reverse", 1, {{kSmall, 3, false}, {kReverses, 3, false}, {kTens, 1, false}}, 1, 5, {}, "",
+                 "Spelare 2 (dator) lade ↔: spelordningen vänds.\n\n"
+                 "Du ska lägga 1 kort.\n\nBordssumma: 5\nSpelmarker: 1: 3, 2: 3, 3: 1\n"
+                 "Datorer: 2-3. Spelordningen går bakåt; efter dig kommer Spelare 3 (dator).\n\n"},
+        NewsCase{"DoubleWithTwoCardsOwed", 1, {{kSmall, 3, false}, {kDoubles, 3, false}}, 1, 5, {}, "",
+                 "Spelare 2 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n\n"
+                 "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 5\nSpelmarker: 1: 3, 2: 3\n"
+                 "Dator: 2. Spelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
+        NewsCase{"ComputerLeaving", 1, {{kSmall, 3, false}, {kTens, 0, false}, {kDoubles, 2, false}}, 1, 12, {}, "",
+                 "Spelare 2 (dator) lade 10: summan 22. Spelare 2 (dator) är ute ur spelet.\n"
+                 "Spelare 3 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n\n"
+                 "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 22\nSpelmarker: 1: 3, 2: ute, 3: 2\n"
+                 "Datorer: 2-3. Spelordningen går framåt; efter dig kommer Spelare 3 (dator).\n\n"},
+        // Seat 1 lays a ten on 12 without chips and leaves; its pause and
+        // the leaving pause take a key each, then seat 2 types its code.
+        NewsCase{"PersonLeaving", 2, {{kTens, 0, false}, {kSmall, 3, false}, {kDoubles, 3, false}}, 0, 12, {},
+                 "k1x1\n  k2x",
+                 "Spelare 1 lade 10: summan 22. Spelare 1 är ute ur spelet.\n\n"
+                 "Du ska lägga 1 kort.\n\nBordssumma: 22\nSpelmarker: 1: ute, 2: 3, 3: 3\n"
+                 "Dator: 3. Spelordningen går framåt; efter dig kommer Spelare 3 (dator).\n\n"},
+        // A person's card is news to the other people too, as the
+        // computers' are.
+        NewsCase{"TwoPeopleSeeEachOthersCards", 2, {{kSmall, 3, false}, {kTens, 3, false}, {kDoubles, 3, false}}, 0, 0,
+                 {}, "k1x1\n k2x1\n k1x",
+                 "Spelare 2 lade 10: summan 12.\n"
+                 "Spelare 3 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n\n"
+                 "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 12\nSpelmarker: 1: 3, 2: 3, 3: 3\n"
+                 "Dator: 3. Spelordningen går framåt; efter dig kommer Spelare 2.\n\n"}),
+    [](const testing::TestParamInfo<NewsCase>& info) { return std::string(info.param.name); });
+
+TEST(RoundNews, TwoDoublesOweFourCardsAndSaySo) {
+    ArrangedTable table(1, {{kSmall, 3, false}, {kDoubles, 3, false}}, 1, 5);
     table.game.cardsToPlay = 2;
-    scriptType(" ");
     EXPECT_FALSE(table.play());
-    auto screens = screensOf(scriptOutput());
-    ASSERT_GE(screens.size(), 1u);
-    EXPECT_EQ(screens[0], kComputerHeading + "Bordssumma: 70\nAntal spelmarker: 2\n\n" +
-                              "Lade 2x på bordet, nästa person måste lägga dubbelt antal kort.\n"
-                              "Lade 10 på bordet, summan blir nu 80. Förlorar alla sina spelmarker och "
-                              "nollställer bordssumman.\n"
-                              "Lade 10 på bordet, summan blir nu 10.\n\n" +
-                              kPause);
-    EXPECT_NE(screens[1].find("Du ska lägga 2 kort.\n"), std::string::npos);
+    EXPECT_NE(scriptOutput().find("Du ska lägga 4 kort, eftersom förra spelaren lade 2x två gånger.\n"),
+              std::string::npos)
+        << scriptOutput();
 }
 
-TEST(ComputerTurn, ALeavingComputerGetsThePlayersLeavingText) {
-    OneOnOne table({33, 34, 35, 36}, 0, 12);
+// The last person out: no pause after the card, the computers finish at
+// once and the end follows on the same screen, so one key (the menu's
+// pause) leads back to the menu.
+TEST(GameEnd, LastPersonOutSeesTheEndBelowWithoutAKey) {
+    ArrangedTable table(1, {{kTens, 0, false}, {kSmall, 3, false}, {kSmall, 1, false}}, 0, 12);
+    table.game.seats[2].hand = {5, 6, 7, 8};
+    scriptType("1\n");
     EXPECT_TRUE(table.play());
-    EXPECT_EQ(scriptOutput(), std::string(kScriptClear) + kComputerHeading + "Bordssumma: 12\nAntal spelmarker: 0\n\n" +
-                                  "Lade 10 på bordet, summan blir nu 22. Har utnyttjat sin sista chans.\n\n" +
-                                  kSeparator + "\n\nTyvärr!\nSpelare 2, du är ute ur spelet.\n\n" + kSeparator +
-                                  "\n\nSpelare 1 vann.\n\n" + kSeparator);
+    const std::string output = scriptOutput();
+    const auto screens = screensOf(output);
+    ASSERT_EQ(screens.size(), 1u);
+    const std::string& screen = screens[0];
+    const std::size_t out = screen.find("Du har utnyttjat din sista chans.\n\n" + kSeparator +
+                                        "\n\nTyvärr!\nSpelare 1, du är ute ur spelet.\n\n" + kSeparator + "\n\n");
+    ASSERT_NE(out, std::string::npos) << screen;
+    EXPECT_EQ(screen.find(kPause), std::string::npos);
+    const std::string end = screen.substr(screen.find("Tyvärr!"));
+    EXPECT_NE(end.find(" (dator) vann.\n\nStällning\n---------\n1. Spelare "), std::string::npos) << end;
+    EXPECT_NE(end.find("3. Spelare 1, ute i runda 1\n\n" + kSeparator), std::string::npos) << end;
+    EXPECT_TRUE(endsWith(end, kSeparator));
 }
 
-TEST(ComputerSeats, PlayerCountPromptShowsWhatItAccepts) {
-    const std::string output = runProgram("1\n1\n2\n3\n9\n4\n", 1, false, 3);
-    EXPECT_NE(output.find("Hur många spelare? (4-8): "), std::string::npos);
-    // 1, 2, 3 and 9 are passed over; 4 starts a game with one person.
-    EXPECT_NE(output.find("Karbunga 77 :: Spelare 1\n"), std::string::npos);
-    EXPECT_EQ(output.find("(2-8)"), std::string::npos);
+// The end when the last computer leaves while the person waits: a screen
+// of its own with what happened, the winner and the standings.
+TEST(GameEnd, PersonWinsOnAScreenOfItsOwn) {
+    ArrangedTable table(1, {{kSmall, 3, false}, {kTens, 0, false}}, 1, 12);
+    EXPECT_TRUE(table.play());
+    EXPECT_EQ(scriptOutput(), std::string(kScriptClear) + "Karbunga 77 :: Slut\n====================\n\n" +
+                                  "Spelare 2 (dator) lade 10: summan 22. Spelare 2 (dator) är ute ur spelet.\n\n" +
+                                  "Du vann!\n\nStällning\n---------\n1. Spelare 1\n" +
+                                  "2. Spelare 2 (dator), ute i runda 1\n\n" + kSeparator);
+}
+
+TEST(ComputerSeats, PeopleCountPromptAsksHowManyPeoplePlay) {
+    const std::string output = runProgram("1\n0\n6\n2\nabcabcxyzxyz", 1, false, 3);
+    EXPECT_NE(output.find("Hur många personer spelar? (1-5): "), std::string::npos);
+    // 0 and 6 are passed over; 2 people and three computers sit down.
+    EXPECT_NE(output.find("Spelare 2, mata in en valfri spelkod: "), std::string::npos) << output;
+    EXPECT_EQ(output.find("Spelare 3, mata in"), std::string::npos);
+    EXPECT_EQ(output.find("Hur många spelare"), std::string::npos);
+}
+
+TEST(ComputerSeats, SevenComputersLeaveOnePersonAndNoQuestion) {
+    const std::string output = runProgram("1\n", 1, false, 7);
+    EXPECT_EQ(output.find("Hur många"), std::string::npos);
+    EXPECT_NE(output.find("Spelmarker: 1: 3, 2: 3, 3: 3, 4: 3, 5: 3, 6: 3, 7: 3, 8: 3\n"
+                          "Datorer: 2-8. "),
+              std::string::npos)
+        << output;
 }
 
 TEST(ComputerSeats, OnlyPeopleChooseCodesAndALonePersonNone) {
-    const std::string alone = runProgram("1\n3\n", 1, false, 2);
+    const std::string alone = runProgram("1\n1\n", 1, false, 2);
     EXPECT_EQ(alone.find("Spelkod"), std::string::npos);
     EXPECT_EQ(alone.find("spelkod"), std::string::npos);
     EXPECT_NE(alone.find("Dina kort\n"), std::string::npos);
 
-    const std::string two = runProgram("1\n4\nabcabcxyzxyz", 1, false, 2);
+    const std::string two = runProgram("1\n2\nabcabcxyzxyz", 1, false, 2);
     EXPECT_NE(two.find("Spelare 2, mata in en valfri spelkod: "), std::string::npos);
     EXPECT_EQ(two.find("Spelare 3, mata in"), std::string::npos);
     EXPECT_TRUE(endsWith(two, "Mata in din spelkod (vad du skriver syns INTE): ")) << two;
@@ -144,15 +252,18 @@ TEST_P(MixedGames, ReachTheirWinnerWithEveryCardOnce) {
         plan.strategy = Strategy::Careful;
         plan.botSeed = seed;
         const std::string output = playByBot(plan, seed);
-        const std::size_t won = output.find(" vann.\n\n");
-        ASSERT_NE(won, std::string::npos) << "seed " << seed;
-        computerWins += output[won - 1] - '0' > GetParam().players - GetParam().computers;
+        const bool computerWon = output.find("(dator) vann.\n\nStällning") != std::string::npos;
+        ASSERT_TRUE(computerWon || output.find(" vann.\n\nStällning") != std::string::npos ||
+                    output.find("Du vann!\n\nStällning") != std::string::npos)
+            << "seed " << seed;
+        computerWins += computerWon;
         EXPECT_TRUE(endsWith(output, "4. Avsluta\n\nVal: \n"));
-        // A computer's screen never shows a hand.
+        // Only people's screens show a hand, and no computer has a screen.
+        EXPECT_EQ(output.find("(dator)\n="), std::string::npos);
         for (const std::string& screen : screensOf(output)) {
-            if (screen.find("(dator)") != std::string::npos) {
-                EXPECT_EQ(screen.find("Dina kort"), std::string::npos);
-            }
+            if (screen.find("Dina kort") == std::string::npos) continue;
+            EXPECT_LE(screen[std::string("Karbunga 77 :: Spelare ").size()] - '0',
+                      GetParam().players - GetParam().computers);
         }
     }
     onCardLaid = nullptr;

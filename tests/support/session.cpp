@@ -92,6 +92,8 @@ void answer() {
         scriptType(gamesStarted++ < plan.games ? "1\n" : "4\n");
     } else if (endsWith(output, "-8): ")) {
         scriptType(std::to_string(plan.players) + "\n");
+    } else if (endsWith(output, "personer spelar? (1-" + std::to_string(kMaxPlayers - plan.computers) + "): ")) {
+        scriptType(std::to_string(plan.players - plan.computers) + "\n");
     } else if (endsWith(output, "mata in en valfri spelkod: ")) {
         scriptType(botCode(lastSeat(output)));
     } else if (endsWith(output, "En gång till (för kontroll): ")) {
