@@ -1,8 +1,9 @@
 // Headless tournaments between computer players on the engine alone.
 // Usage: karbunga_arena --games N --levels hard,normal,normal,normal --seed S
 // The seats rotate from game to game, so every level sits in every seat
-// equally often. Prints each level's wins with a 95% interval, the games
-// per second and the decision times of the slowest level present.
+// equally often. Prints each level's wins with a 95% interval and how
+// often it paid for a card while it held a free one, the games per second
+// and the decision times of the slowest level present.
 //
 // Reading the clock costs more than a whole decision of the quick levels,
 // so their decisions are timed one in kQuickSample; every hard one is.
@@ -16,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/computer.h"
+#include "computer/computer.h"
 #include "engine/engine.h"
 
 namespace {
@@ -72,6 +73,9 @@ int main(int argc, char* argv[]) {
     Random random{static_cast<std::uint32_t>(seed)};
     ComputerRandom thinking{seed};
     long winsByLevel[3] = {};
+    // Decisions with a free card in hand, and those that paid all the same.
+    long freeDecisions[3] = {};
+    long avoidable[3] = {};
     std::vector<double> decisionMs;
     const long timedEvery = slowest == Level::Hard ? 1 : kQuickSample;
     long decisions = 0;
@@ -84,14 +88,17 @@ int main(int argc, char* argv[]) {
         auto levelOf = [&](int seat) { return levels[(seat + played) % count]; };
         while (!gameOver(game)) {
             const Level level = levelOf(game.current);
+            const View view = viewOf(game);
             int position = 0;
             if (level == slowest && decisions++ % timedEvery == 0) {
                 const auto before = Clock::now();
-                position = chooseCard(viewOf(game), level, thinking);
+                position = chooseCard(view, level, thinking);
                 decisionMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - before).count());
             } else {
-                position = chooseCard(viewOf(game), level, thinking);
+                position = chooseCard(view, level, thinking);
             }
+            freeDecisions[static_cast<int>(level)] += holdsFreeCard(view);
+            avoidable[static_cast<int>(level)] += avoidablePenalty(view, position);
             layCard(game, position, random);
         }
         ++winsByLevel[static_cast<int>(levelOf(winner(game)))];
@@ -107,6 +114,8 @@ int main(int argc, char* argv[]) {
         const double margin = 1.96 * std::sqrt(share * (1 - share) / games);
         std::printf("%s: %ld wins of %ld games, %.1f%% ± %.1f%%\n", levelName(level), wins,
                     games, 100 * share, 100 * margin);
+        std::printf("%s: avoidable penalties %ld of %ld decisions\n", levelName(level),
+                    avoidable[static_cast<int>(level)], freeDecisions[static_cast<int>(level)]);
     }
     std::printf("games per second: %.0f\n", games / seconds);
     std::sort(decisionMs.begin(), decisionMs.end());

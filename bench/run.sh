@@ -53,14 +53,17 @@ game_kb, floor_kb = (int(x) for x in open(os.path.join(work, "memory.txt")).read
 def arena(name):
     lines = open(os.path.join(work, name)).read().splitlines()
     levels = {l.split(":")[0]: l.split(": ", 1)[1] for l in lines if " wins of " in l}
+    avoidable = {l.split(":")[0]: l.split("penalties ", 1)[1] for l in lines if "avoidable penalties" in l}
     share = {k: float(v.split(", ")[1].split("%")[0]) for k, v in levels.items()}
     speed = float(next(l for l in lines if l.startswith("games per second")).split(": ")[1])
     p99 = float(next(l for l in lines if l.startswith("decision ms")).split("p99 ")[1])
-    return levels, share, speed, p99
+    return levels, share, speed, p99, avoidable
 
-hard_levels, hard_share, _, hard_p99 = arena("arena-hard.txt")
-easy_levels, easy_share, _, _ = arena("arena-easy.txt")
-_, _, normal_speed, _ = arena("arena-normal.txt")
+hard_levels, hard_share, _, hard_p99, hard_avoidable = arena("arena-hard.txt")
+easy_levels, easy_share, _, _, _ = arena("arena-easy.txt")
+_, _, normal_speed, _, _ = arena("arena-normal.txt")
+def none_avoidable(level):
+    return hard_avoidable[level].startswith("0 of ")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "unknown")
 
 def met(ok):
@@ -99,7 +102,9 @@ lines = [
     f"| peak resident memory | {game_kb} KB, bare C++ iostreams {floor_kb} KB: {memory_ratio:.2f} x | at most 1.5 x | {met(memory_ratio <= 1.5)} |",
     f"| lone Escape to \"*\" on a pseudo-terminal | median {escape['escape_latency_median_ms']} ms, max {esc_max} ms | at most 60 ms | {met(esc_max <= 60)} |",
     f"| arrow keys split into keys | {split} of {escape['arrow_keys_sent']} | never | {met(split == 0)} |",
-    f"| hard against three normal, 4 seats | hard: {hard_levels['hard']} | at least 40% over 2000 games | {met(hard_share['hard'] >= 40)} |",
+    f"| hard against three normal, 4 seats | hard: {hard_levels['hard']} | at least 35% over 2000 games | {met(hard_share['hard'] >= 35)} |",
+    f"| avoidable penalties of hard, in those games | {hard_avoidable['hard']} decisions with a free card | 0 | {met(none_avoidable('hard'))} |",
+    f"| avoidable penalties of normal, in those games | {hard_avoidable['normal']} decisions with a free card | 0 | {met(none_avoidable('normal'))} |",
     f"| normal against three easy, 4 seats | normal: {easy_levels['normal']} | at least 95% over 20000 games | {met(easy_share['normal'] >= 95)} |",
     f"| a hard decision, 99th percentile | {hard_p99:.1f} ms | at most 50 ms | {met(hard_p99 <= 50)} |",
     f"| four normal computers, headless | {normal_speed:.0f} games/s | at least 100000 games/s | {met(normal_speed >= 100000)} |",

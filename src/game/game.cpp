@@ -29,7 +29,7 @@ void announceWinner(const Game& game) { print("Spelare ", winner(game) + 1, " va
 // A game of people only: every card on its player's own screen.
 void playAmongPeople(Game& game, const Codes& codes, Session& session) {
     while (!gameOver(game)) {
-        const LayReport report = playTurn(game, codes[game.current], game.count > 1, session.random);
+        const LayReport report = playTurn(game, codes[game.current], game.count > 1, session);
         // When only the winner is left, the winner's line follows at once.
         if (report.effect == Effect::Out) showLeaving(report.seat, !gameOver(game));
         if (onCardLaid) onCardLaid(game, report);
@@ -48,7 +48,7 @@ void playWithComputers(Game& game, const Codes& codes, Session& session) {
         if (game.cardsPlayed == 0) noteTurn(chronicle, game.current);
         const bool person = !isComputer(chronicle, game.current);
         const LayReport report =
-            person ? playTurn(game, codes[game.current], people > 1, session.random, &chronicle)
+            person ? playTurn(game, codes[game.current], people > 1, session, &chronicle)
                    : layCard(game, chooseCard(viewOf(game), session.level, session.thinking), session.random);
         noteCard(chronicle, report);
         if (person && report.effect == Effect::Out) {

@@ -1,7 +1,7 @@
 // One whole game at the keyboard, from the code screen to the winner.
 #pragma once
 
-#include "../engine/computer.h"
+#include "../computer/computer.h"
 #include "../engine/engine.h"
 #include "players.h"
 

@@ -1,12 +1,14 @@
 // The menu that a lone Escape or F1 opens at the card prompt: go on with
-// the game, read the rules, or end the game.
+// the game, ask for advice, read the rules, or end the game.
 #pragma once
 
+#include "../computer/computer.h"
 #include "../engine/engine.h"
 
 // Thrown when the players end the game from its menu; the game is over
 // and the main menu follows.
 struct GameAbandoned {};
 
-// Shows the menu until the player goes back to the game.
-void runGameMenu(const Game& game);
+// Shows the menu until the player goes back to the game. The advice thinks
+// with the computers' generator.
+void runGameMenu(const Game& game, ComputerRandom& thinking);

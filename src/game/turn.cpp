@@ -61,12 +61,12 @@ void showHand(const Game& game, const Chronicle* news) {
 
 // A number from 1 to 4; Escape or F1 opens the game's menu, after which
 // the screen is drawn again.
-int chooseCard(const Game& game, const Chronicle* news) {
+int chooseCard(const Game& game, ComputerRandom& thinking, const Chronicle* news) {
     for (;;) {
         const int choice = readNumber(true);
         if (choice >= 1 && choice <= kHandSize) return choice;
         if (choice == kMenuKey) {
-            runGameMenu(game);
+            runGameMenu(game, thinking);
             showHand(game, news);
         }
     }
@@ -108,10 +108,10 @@ void describe(const LayReport& report) {
 
 void printCard(int card) { print(cardFace(card)); }
 
-LayReport playTurn(Game& game, const Code& code, bool askCode, Random& random, const Chronicle* news) {
+LayReport playTurn(Game& game, const Code& code, bool askCode, Session& session, const Chronicle* news) {
     if (askCode && game.cardsPlayed == 0) checkCode(game.current, code);
     showHand(game, news);
-    const LayReport report = layCard(game, chooseCard(game, news) - 1, random);
+    const LayReport report = layCard(game, chooseCard(game, session.thinking, news) - 1, session.random);
     print("\nDu lade ");
     printCard(report.card);
     print(" på bordet, ");

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "../engine/computer.h"
+#include "../computer/computer.h"
 
 struct Options {
     // Without a seed the generator starts from the clock.

@@ -13,7 +13,7 @@
 namespace {
 
 const std::string kGameMenu =
-    "Karbunga 77 :: Paus\n====================\n1. Fortsätt spelet\n2. Regler\n3. Avsluta spelet\n\nVal: ";
+    "Karbunga 77 :: Paus\n====================\n1. Fortsätt spelet\n2. Tips\n3. Regler\n4. Avsluta spelet\n\nVal: ";
 const std::string kMainMenu =
     "Karbunga 77 :: Meny\n====================\n1. Nytt Spel\n2. Regler\n3. Om\n4. Avsluta\n\nVal: ";
 
@@ -57,6 +57,33 @@ INSTANTIATE_TEST_SUITE_P(Keys, OpensWith,
                                          OpenCase{"F1OfTheLinuxConsole", "\x1b[[A"}),
                          [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
 
+// The advice for seat 1's first card of the deal of seed 5, thought with
+// the computers' generator of the same seed: every card's chance, the
+// noise once, the card the hard level lays; then straight back to the hand.
+TEST(GameMenu, TipsTellTheChanceOfEveryCardAndGoBackToTheHand) {
+    const auto screens = screensAfter({"\x1b", "2\n", " "});
+    ASSERT_EQ(screens.size(), kHand + 4) << scriptOutput();
+    EXPECT_EQ(screens[kHand + 2], "Karbunga 77 :: Tips\n====================\n\n"
+                                  "Chans att vinna spelet efter varje kort (±2 procentenheter):\n"
+                                  "1: 10   43 %\n"
+                                  "2: 2    41 %\n"
+                                  "3: 76   45 %\n"
+                                  "4: 5    43 %\n\n"
+                                  "Den svåra nivån skulle lägga kort 3 (76).\n\n"
+                                  "------- ------ ----- ---- --- -- -\n\n"
+                                  "Tryck på valfri tangent för att fortsätta...");
+    EXPECT_EQ(screens[kHand + 3], screens[kHand]);
+    // The same card as a hard computer in the seat, thinking alike.
+    Random random{5};
+    Game game;
+    startGame(game, 2, random);
+    ComputerRandom thinking{5};
+    const HandEstimate estimate = estimateHand(viewOf(game), thinking, true);
+    EXPECT_EQ(estimate.choice, 2);
+    ComputerRandom hard{5};
+    EXPECT_EQ(estimateHand(viewOf(game), hard, false).choice, estimate.choice);
+}
+
 TEST(GameMenu, EscapeClosesItAgain) {
     const auto screens = screensAfter({"\x1b", "\x1b", ""});
     ASSERT_EQ(screens.size(), kHand + 3);
@@ -73,7 +100,7 @@ TEST(GameMenu, OtherExtendedKeysAndHalfTypedNumbersStayAtTheCardPrompt) {
 }
 
 TEST(GameMenu, RulesShowBothPagesThenTheMenuAgain) {
-    const auto screens = screensAfter({"\x1b", "2\n", "x", "y", "1\n"});
+    const auto screens = screensAfter({"\x1b", "3\n", "x", "y", "1\n"});
     ASSERT_EQ(screens.size(), kHand + 6);
     EXPECT_EQ(screens[kHand + 1], kGameMenu + "\n");
     EXPECT_EQ(screens[kHand + 2].rfind("Karbunga 77 :: Regler (Sida 1/2)\n", 0), 0u);
@@ -84,7 +111,7 @@ TEST(GameMenu, RulesShowBothPagesThenTheMenuAgain) {
 
 TEST(GameMenu, EndingAsksFirstAndNoGoesBack) {
     // Keys other than j and n are passed over at the question.
-    const auto screens = screensAfter({"\x1b", "3\n", "x\x1b[An", "1\n"});
+    const auto screens = screensAfter({"\x1b", "4\n", "x\x1b[An", "1\n"});
     ASSERT_EQ(screens.size(), kHand + 4);
     EXPECT_EQ(screens[kHand + 1], kGameMenu + "\nVill du avsluta spelet? (j/n): ");
     EXPECT_EQ(screens[kHand + 2], kGameMenu + "\n");
@@ -92,7 +119,7 @@ TEST(GameMenu, EndingAsksFirstAndNoGoesBack) {
 }
 
 TEST(GameMenu, EndingWithYesGoesStraightToTheMainMenu) {
-    const auto screens = screensAfter({"\x1b", "3\n", "j"});
+    const auto screens = screensAfter({"\x1b", "4\n", "j"});
     ASSERT_EQ(screens.size(), kHand + 3);
     EXPECT_EQ(screens[kHand + 1], kGameMenu + "\nVill du avsluta spelet? (j/n): ");
     // No pause after an ended game: the menu at once.
@@ -103,7 +130,7 @@ TEST(GameMenu, AComputerGameCanBeEndedToo) {
     resetAll(5);
     testSession().computers = 3;
     scriptType("1\n1\n");
-    for (const char* chunk : {"\x1b", "3\n", "J"}) {
+    for (const char* chunk : {"\x1b", "4\n", "J"}) {
         scriptPause();
         scriptType(chunk);
     }

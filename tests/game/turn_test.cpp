@@ -30,7 +30,7 @@ struct TurnFixture {
         game.cardsToPlay = cardsToPlay;
         game.cardsPlayed = cardsPlayed;
         LayReport report;
-        EXPECT_TRUE(runUntilInputEnds([&] { report = playTurn(game, {'a', 'b', 'c'}, true, sessionRandom()); }));
+        EXPECT_TRUE(runUntilInputEnds([&] { report = playTurn(game, {'a', 'b', 'c'}, true, testSession()); }));
         return report.card;
     }
 };

@@ -2,16 +2,16 @@
 // computers of the normal level, notes everyone's chips at the start of
 // every turn, and counts how often each seat then went on to win. Writes
 // the table as C++ initialisers, to be checked in as
-// src/engine/win_chances.inc.
-// Usage: karbunga_learn [GAMES_PER_TABLE_SIZE] > src/engine/win_chances.inc
+// src/computer/win_chances.inc.
+// Usage: karbunga_learn [GAMES_PER_TABLE_SIZE] > src/computer/win_chances.inc
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "engine/computer.h"
+#include "computer/computer.h"
 #include "engine/engine.h"
-#include "engine/win_chances.h"
+#include "computer/win_chances.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/computer.h"
+#include "computer/computer.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +113,13 @@ TEST(FairComputers, HiddenCardsChangeNoDecision) {
                     << "seed " << seed << ", level " << static_cast<int>(level);
             }
         }
+        // The advice a person gets is the same too.
+        ComputerRandom first{seed};
+        ComputerRandom second{seed};
+        const HandEstimate seen = estimateHand(viewOf(pair.seen), first, true);
+        const HandEstimate other = estimateHand(viewOf(pair.other), second, true);
+        EXPECT_EQ(seen.chance, other.chance);
+        EXPECT_EQ(seen.choice, other.choice);
     }
 }
 
@@ -132,14 +139,78 @@ TEST(FairComputers, TheViewHoldsOnlyTheTableCardsLaidInTheOpen) {
     EXPECT_TRUE(view.seenOnTable >> openCard & 1u);
 }
 
-TEST(HardComputer, NeverPaysForACardWhenASafeOneIsThere) {
+struct FreeCase {
+    const char* name;
+    Hand hand;
+    int tableSum;
+    int chips;
+};
+
+class NoAvoidablePenalty : public testing::TestWithParam<FreeCase> {};
+
+// Positions where a card that costs nothing is in hand: no level above
+// easy pays instead, whatever its search makes of the rest.
+TEST_P(NoAvoidablePenalty, AtNormalAndHard) {
+    const FreeCase& c = GetParam();
+    const View view = arrangedView(c.hand, c.tableSum, c.chips);
+    ASSERT_TRUE(holdsFreeCard(view));
     ComputerRandom thinking{5};
-    // 12 + 10 = 22 and 12 + 66 busts; the 2 and the 0 cost nothing.
-    const View view = arrangedView({33, 46, 1, 25}, 12);
-    for (int decision = 0; decision < 3; ++decision) {
-        const int position = chooseCard(view, Level::Hard, thinking);
-        EXPECT_TRUE(position == 2 || position == 3) << position;
+    for (Level level : {Level::Normal, Level::Hard}) {
+        for (int decision = 0; decision < 3; ++decision) {
+            const int position = chooseCard(view, level, thinking);
+            EXPECT_FALSE(costsNow(c.hand[position], c.tableSum)) << levelName(level) << " laid position " << position;
+            EXPECT_FALSE(avoidablePenalty(view, position));
+        }
     }
+}
+
+// Card numbers: 3 is 4, 6 is 7, 25 is 0, 29 is -10, 33-34 are 10, 41 is
+// 11, 46 is 66, 47 is 76, 53-54 are 2x.
+INSTANTIATE_TEST_SUITE_P(
+    Positions, NoAvoidablePenalty,
+    testing::Values(
+        // 12 + 10 = 22 and 12 + 66 busts; the 2 and the 0 cost nothing.
+        FreeCase{"TwelveWithASmallCard", {33, 46, 1, 25}, 12, 3},
+        // On 69 only the 0 is free: 11, 76 and 10 all bust.
+        FreeCase{"SixtyNineWithOnlyAZero", {25, 41, 47, 33}, 69, 3},
+        // On 0 the 66 costs a chip; 7, -10 and 2x are free.
+        FreeCase{"ZeroWithASixtySix", {46, 6, 29, 53}, 0, 3},
+        // On 48: 66 busts, 7 makes 55; the 2x and the 4 are free.
+        FreeCase{"FortyEightWithASeven", {46, 53, 6, 3}, 48, 3},
+        // On 73 with two chips every number busts; two 2x are free.
+        FreeCase{"SeventyThreeWithTwoDoubles", {6, 53, 54, 33}, 73, 2},
+        // The last chip spent or not: a seat without chips keeps the rule.
+        FreeCase{"WithoutChipsToo", {33, 34, 1, 46}, 12, 0}),
+    [](const testing::TestParamInfo<FreeCase>& info) { return std::string(info.param.name); });
+
+TEST(NoAvoidablePenalty, WhenEveryCardCostsTheLevelsChooseAsBefore) {
+    // On 70 every card busts: one chip is not on offer, the rules of thumb
+    // and the search still choose, and it is no avoidable penalty.
+    const View view = arrangedView({33, 34, 35, 8}, 70);
+    ASSERT_FALSE(holdsFreeCard(view));
+    ComputerRandom thinking{5};
+    for (Level level : {Level::Normal, Level::Hard}) {
+        const int position = chooseCard(view, level, thinking);
+        EXPECT_TRUE(position >= 0 && position < kHandSize);
+        EXPECT_FALSE(avoidablePenalty(view, position));
+    }
+}
+
+TEST(HandEstimate, WeighsEveryCardForAdviceAndChoosesAsTheHardLevel) {
+    const View view = arrangedView({46, 53, 6, 3}, 48);
+    ComputerRandom advice{8};
+    const HandEstimate estimate = estimateHand(view, advice, true);
+    for (int position = 0; position < kHandSize; ++position) {
+        EXPECT_GE(estimate.chance[position], 0.0) << position;
+        EXPECT_LE(estimate.chance[position], 1.0) << position;
+        EXPECT_GT(estimate.error[position], 0.0) << position;
+        EXPECT_LT(estimate.error[position], 0.05) << position;
+    }
+    // Busting with the 66 loses every chip: worse than the free 4.
+    EXPECT_LT(estimate.chance[0], estimate.chance[3]);
+    ComputerRandom hard{8};
+    EXPECT_EQ(estimate.choice, estimateHand(view, hard, false).choice);
+    EXPECT_FALSE(costsNow(view.hand[estimate.choice], view.tableSum));
 }
 
 TEST(EasyComputer, LaysAnyCardOfItsHand) {
