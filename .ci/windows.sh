@@ -11,6 +11,31 @@ cmake --build build-windows -j2
 (cd build-windows && cpack -G ZIP)
 exe=build-windows/karbunga77.exe
 
+# The zip holds the game and two text files with Windows line ends, and the
+# game carries its version information.
+python3 - build-windows/karbunga77-1.2.4-windows-x86_64.zip "$exe" <<'PY'
+import sys, zipfile
+archive, exe = sys.argv[1], sys.argv[2]
+folder = "karbunga77-1.2.4-windows-x86_64/"
+with zipfile.ZipFile(archive) as z:
+    names = sorted(z.namelist())
+    assert names == sorted(folder + n for n in ["karbunga77.exe", "LÄSMIG.txt", "LICENS.txt"]), names
+    for name in ["LÄSMIG.txt", "LICENS.txt"]:
+        text = z.read(folder + name)
+        assert text.count(b"\n") > 10 and text.count(b"\n") == text.count(b"\r\n"), name
+    assert "type tangenter.txt | karbunga77.exe" in z.read(folder + "LÄSMIG.txt").decode("utf-8")
+    assert b"MIT License" in z.read(folder + "LICENS.txt")
+data = open(exe, "rb").read()
+assert "VS_VERSION_INFO".encode("utf-16-le") in data
+for key, value in [("ProductName", "Karbunga 77"), ("FileDescription", "Karbunga 77, kortspel för 2-8 spelare"),
+                   ("FileVersion", "1.2.4"), ("ProductVersion", "1.2.4"), ("OriginalFilename", "karbunga77.exe"),
+                   ("LegalCopyright", "Copyright (c) 2026 Karbunga 77-utvecklarna, MIT-licensen")]:
+    at = data.find(key.encode("utf-16-le"))
+    assert at >= 0, key
+    assert value.encode("utf-16-le") in data[at:at + 200], key
+PY
+echo "windows: the zip holds the game, LÄSMIG.txt and LICENS.txt with CR LF, and the version information"
+
 export WINEPREFIX WINEDEBUG=-all
 WINEPREFIX=$(mktemp -d)
 trap 'timeout 30 wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
