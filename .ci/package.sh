@@ -18,6 +18,10 @@ prefix=$(mktemp -d)
 cmake --install "$build" --prefix "$prefix"
 test -x "$prefix/games/karbunga77"
 test -f "$prefix/share/man/man6/karbunga77.6.gz"
+test -f "$prefix/share/man/en/man6/karbunga77.6.gz"
+test -f "$prefix/share/locale/en/LC_MESSAGES/karbunga77.mo"
+# An installed game finds its catalog beside it, wherever the prefix is.
+LANGUAGE=en "$prefix/games/karbunga77" --help | grep -q '^Usage: karbunga77'
 test -f "$prefix/share/doc/karbunga77/copyright"
 test -f "$prefix/share/bash-completion/completions/karbunga77"
 
@@ -54,6 +58,8 @@ grep -q 'Regler (Sida 2/2)' package-actual.out
 apt-get install -y "$deb"
 man -w karbunga77
 MANWIDTH=80 man karbunga77 | grep -q 'kortspel för 2'
+MANWIDTH=80 man -L en karbunga77 | grep -q 'card game for 2'
+printf '3\nx4\n' | LANGUAGE=en /usr/games/karbunga77 | grep -q 'Karbunga 77 :: About'
 printf "$session" | /usr/games/karbunga77 | cmp - package-expected.out
 # The completion as bash loads it: the options, and the levels after --level.
 completion=/usr/share/bash-completion/completions/karbunga77

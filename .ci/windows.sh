@@ -38,6 +38,9 @@ echo "windows: the zip holds the game, LÄSMIG.txt and LICENS.txt with CR LF, an
 
 export WINEPREFIX WINEDEBUG=-all
 WINEPREFIX=$(mktemp -d)
+# Wine's own language is usually English, which the game would follow; the
+# comparisons with the POSIX build are in Swedish.
+export LANGUAGE=sv
 trap 'timeout 30 wineserver -k || true; rm -rf "$WINEPREFIX"' EXIT
 timeout 300 wineboot --init >/dev/null 2>&1 || true
 
@@ -91,6 +94,20 @@ timeout 60 wine "$exe" <windows-input.txt >windows-actual.out
 grep -q 'Karbunga 77 :: Om' windows-actual.out
 test "$(grep -c 'Val: ' windows-actual.out)" = 2
 echo "windows: CR LF split across reads is one Enter"
+
+# English from the catalog inside the game: help, mistakes and screens.
+LANGUAGE=en timeout 60 wine "$exe" --help </dev/null >windows-stdout.out
+grep -q '^Usage: karbunga77 \[OPTION\]\.\.\.' windows-stdout.out
+grep -q 'type keys.txt | karbunga77.exe' windows-stdout.out
+status=0
+LANGUAGE=en timeout 60 wine "$exe" --seed=x </dev/null >windows-stdout.out 2>windows-stderr.out || status=$?
+test "$status" = 2
+test "$(head -n 1 windows-stderr.out)" = 'karbunga77: invalid seed "x" (must be 0-4294967295)'
+session "$menu_walk" env LANGUAGE=en "$posix" >windows-expected.out
+session "$menu_walk" env LANGUAGE=en wine "$exe" >windows-actual.out
+cmp windows-expected.out windows-actual.out
+grep -q 'Rules (Page 2/2)' windows-actual.out
+echo "windows: English help, mistakes and screens, equal to the POSIX build's"
 
 # The same seed and keys give the same game as the POSIX build.
 seeded='1\n3\nabcabcdefdefghighiabc1\n \n'

@@ -3,6 +3,8 @@
 // keys. The bytes themselves come from the platform part.
 #include "console.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -301,6 +303,28 @@ bool readLine(bool menuKeys, std::string& line) {
 
 }  // namespace
 
+const char* translate(const char* text) { return platformTranslate(text); }
+
+const char* translatePlural(const char* singular, const char* plural, unsigned long count) {
+    return platformTranslatePlural(singular, plural, count);
+}
+
+void chooseLanguage() { platformChooseLanguage(); }
+
+std::string formatted(const char* pattern, ...) {
+    std::va_list arguments;
+    va_start(arguments, pattern);
+    std::va_list again;
+    va_copy(again, arguments);
+    const int length = std::vsnprintf(nullptr, 0, pattern, arguments);
+    va_end(arguments);
+    std::string text(static_cast<std::size_t>(length > 0 ? length : 0) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), pattern, again);
+    va_end(again);
+    text.pop_back();
+    return text;
+}
+
 void openConsole() {
     resetConsole();
     platformOpen();
@@ -336,6 +360,15 @@ void clearScreen() {
 }
 
 void showingSecret() { platformSecretShown(true); }
+
+void printUnderlined(std::string_view line, char mark) {
+    // One column a character: count all but UTF-8's continuation bytes.
+    std::size_t columns = 0;
+    for (char c : line) columns += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
+    print(line, "\n", std::string(columns + 1, mark), "\n");
+}
+
+void printHeading(std::string_view name) { printUnderlined(std::string("Karbunga 77 :: ") + std::string(name), '='); }
 
 void print(std::string_view text) {
     pendingOutput.append(text);

@@ -21,6 +21,26 @@ struct OutputFailed {
     std::string reason;
 };
 
+// The texts are written in Swedish, the game's own language, and shown in
+// the language chosen at start-up: with none chosen, as they stand.
+const char* translate(const char* text) __attribute__((format_arg(1)));
+// The form for the count: the singular for 1, else the plural.
+const char* translatePlural(const char* singular, const char* plural, unsigned long count)
+    __attribute__((format_arg(1))) __attribute__((format_arg(2)));
+#define _(text) translate(text)
+#define P_(singular, plural, count) translatePlural(singular, plural, count)
+// Marks a text for the catalog where it is defined, to be translated where
+// it is used.
+#define N_(text) text
+
+// Reads the language from the environment (and the system), once, before
+// anything is written; Swedish loads nothing.
+void chooseLanguage();
+
+// The pattern with printf's %d and %s filled in, for sentences whose words
+// stand around a number in another order in another language.
+std::string formatted(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+
 void openConsole();
 // Writes what is left, ends the last line on a terminal, so the shell's
 // prompt starts on one of its own, and gives the terminal back; throws
@@ -31,6 +51,10 @@ void closeConsole();
 void resetConsole();
 
 void clearScreen();
+// The line, then a line of the mark one column longer; both ended.
+void printUnderlined(std::string_view line, char mark);
+// "Karbunga 77 :: " and the screen's name, underlined with "=".
+void printHeading(std::string_view name);
 // The screen now shows what only the current player may see. Should the
 // game end or stop before the next clear, the screen is cleared first.
 void showingSecret();

@@ -18,6 +18,14 @@ constexpr int kResumed = -3;
 // The command line's arguments as UTF-8, whatever the system hands over.
 std::vector<std::string> platformArguments(int argc, char* argv[]);
 
+// The language the environment (and the system) asks for, with its
+// catalog loaded when it is not Swedish.
+void platformChooseLanguage();
+// The text in that language: itself where no catalog is loaded or where
+// the catalog lacks it.
+const char* platformTranslate(const char* text);
+const char* platformTranslatePlural(const char* singular, const char* plural, unsigned long count);
+
 // Puts the terminal into the game's mode (no echo, no line editing, no flow
 // control) and arms the handlers that give it back on every way out.
 void platformOpen();

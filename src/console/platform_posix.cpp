@@ -12,14 +12,17 @@
 #include <cwchar>
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <iconv.h>
 #include <langinfo.h>
+#include <libintl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "language.h"
 #include "platform.h"
 
 namespace {
@@ -121,6 +124,29 @@ void installHandlers() {
     const int ending[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
     for (int signal : ending) installHandler(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER);
     installHandler(SIGTSTP, onStop, 0);
+}
+
+/*** language ***/
+
+constexpr const char* kDomain = "karbunga77";
+bool english = false;
+
+// Where the English catalog is: beside an installed game (PREFIX/games and
+// PREFIX/share/locale), in the build folder, or where it was installed to.
+std::string catalogFolder() {
+    std::vector<std::string> folders;
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length > 0) {
+        const std::string program(path, static_cast<std::size_t>(length));
+        const std::string folder = program.substr(0, program.rfind('/'));
+        folders = {folder + "/../share/locale", folder + "/locale"};
+    }
+    folders.push_back(KARBUNGA_LOCALEDIR);
+    for (const std::string& folder : folders) {
+        if (access((folder + "/en/LC_MESSAGES/" + kDomain + ".mo").c_str(), R_OK) == 0) return folder;
+    }
+    return "";
 }
 
 /*** encoding ***/
@@ -280,6 +306,28 @@ WriteResult writeEncoded(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 std::vector<std::string> platformArguments(int argc, char* argv[]) { return {argv, argv + argc}; }
+
+void platformChooseLanguage() {
+    if (languageOfEnvironment() != Language::English) return;
+    const std::string folder = catalogFolder();
+    if (folder.empty()) return;
+    // gettext reads LANGUAGE only outside the C locale, and the user's
+    // English locale need not be installed: C.UTF-8 always is, and the
+    // texts come out as UTF-8 whatever the terminal, which the output then
+    // encodes as it does every text.
+    std::setlocale(LC_MESSAGES, "C.UTF-8");
+    setenv("LANGUAGE", "en", 1);
+    bindtextdomain(kDomain, folder.c_str());
+    bind_textdomain_codeset(kDomain, "UTF-8");
+    english = true;
+}
+
+const char* platformTranslate(const char* text) { return english ? dgettext(kDomain, text) : text; }
+
+const char* platformTranslatePlural(const char* singular, const char* plural, unsigned long count) {
+    if (english) return dngettext(kDomain, singular, plural, count);
+    return count == 1 ? singular : plural;
+}
 
 void platformOpen() {
     // A closed output must not kill the game before it restores the terminal.

@@ -2,6 +2,10 @@
 #include <cwchar>
 #include <vector>
 
+#include <fstream>
+#include <iterator>
+
+#include "language.h"
 #include "platform.h"
 #include "script.h"
 
@@ -17,6 +21,18 @@ bool inputTerminal = false;
 bool outputTerminal = true;
 bool secretShown = false;
 void (*whenDry)() = nullptr;
+// The English catalog as the build made it, read when first asked for.
+std::string englishCatalog;
+bool english = false;
+
+const Catalog& catalog() {
+    static const Catalog loaded = [] {
+        std::ifstream file(KARBUNGA_CATALOG, std::ios::binary);
+        englishCatalog.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return Catalog{reinterpret_cast<const unsigned char*>(englishCatalog.data()), englishCatalog.size()};
+    }();
+    return loaded;
+}
 
 }  // namespace
 
@@ -29,6 +45,22 @@ void scriptReset(bool inputIsTerminal, bool outputIsTerminal) {
     outputTerminal = outputIsTerminal;
     secretShown = false;
     whenDry = nullptr;
+    english = false;
+}
+
+void scriptLanguage(Language language) { english = language == Language::English; }
+
+void platformChooseLanguage() {}
+
+const char* platformTranslate(const char* text) {
+    const char* translated = english ? lookUp(catalog(), text) : nullptr;
+    return translated != nullptr ? translated : text;
+}
+
+const char* platformTranslatePlural(const char* singular, const char* plural, unsigned long count) {
+    const char* translated = english ? lookUpPlural(catalog(), singular, plural, count) : nullptr;
+    if (translated != nullptr) return translated;
+    return count == 1 ? singular : plural;
 }
 
 void scriptWhenDry(void (*refill)()) { whenDry = refill; }

@@ -9,10 +9,17 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "key_events.h"
+#include "language.h"
 #include "platform.h"
+
+// The English catalog, compiled into the game when it is built: there is
+// no gettext on Windows to find one on disk.
+extern const unsigned char kEnglishCatalog[];
+extern const std::size_t kEnglishCatalogSize;
 
 namespace {
 
@@ -29,6 +36,7 @@ DWORD originalOutputMode = 0;
 // of a pipe) but not yet read.
 std::string translated;
 std::size_t nextTranslated = 0;
+bool english = false;
 // A hand is on the screen: the console handler clears it before the end.
 volatile LONG secretShown = 0;
 
@@ -180,6 +188,25 @@ std::vector<std::string> platformArguments(int argc, char* argv[]) {
     for (int i = 0; i < count; ++i) arguments.push_back(toUtf8(wide[i]));
     LocalFree(wide);
     return arguments;
+}
+
+// LANGUAGE where it names a language the game has, else the language of
+// the user's Windows.
+void platformChooseLanguage() {
+    const bool englishWindows = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_ENGLISH;
+    english = languageFor(std::getenv("LANGUAGE"), englishWindows ? "en" : nullptr) == Language::English;
+}
+
+const char* platformTranslate(const char* text) {
+    const char* translated = english ? lookUp(Catalog{kEnglishCatalog, kEnglishCatalogSize}, text) : nullptr;
+    return translated != nullptr ? translated : text;
+}
+
+const char* platformTranslatePlural(const char* singular, const char* plural, unsigned long count) {
+    const Catalog catalog{kEnglishCatalog, kEnglishCatalogSize};
+    const char* translated = english ? lookUpPlural(catalog, singular, plural, count) : nullptr;
+    if (translated != nullptr) return translated;
+    return count == 1 ? singular : plural;
 }
 
 void platformOpen() {

@@ -7,9 +7,14 @@
 #include <string>
 #include <string_view>
 
-// Starts a new script: no input, no output, and whether the input and the
-// output should behave as a terminal's.
+#include "language.h"
+
+// Starts a new script: no input, no output, Swedish, and whether the input
+// and the output should behave as a terminal's.
 void scriptReset(bool inputIsTerminal = false, bool outputIsTerminal = true);
+// The language of the texts from now on; English reads the catalog the
+// build made.
+void scriptLanguage(Language language);
 // Queues bytes to be read.
 void scriptType(std::string_view bytes);
 // A timed read at this point of the script times out; an untimed one

@@ -1,5 +1,8 @@
 // Texts that several screens share.
 #pragma once
 
+#include "console.h"
+
 constexpr const char* kSeparator = "------- ------ ----- ---- --- -- -";
-constexpr const char* kPressAnyKey = "Tryck på valfri tangent för att fortsätta...";
+
+inline const char* pressAnyKey() { return _("Tryck på valfri tangent för att fortsätta..."); }

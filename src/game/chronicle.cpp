@@ -8,26 +8,23 @@ namespace {
 
 // What the card did, after "Spelare N lade X". Every line stays within 79
 // columns: the longest, a bust with a 76 by "Spelare 8 (dator)", takes 78.
-void printEffect(const Chronicle& chronicle, const LayReport& report) {
+std::string effectOf(const Chronicle& chronicle, const LayReport& report) {
     switch (report.effect) {
-        case Effect::Reverse: print(": spelordningen vänds."); return;
-        case Effect::Double: print(": nästa spelare måste lägga dubbelt antal kort."); return;
-        case Effect::Sum: print(": summan ", report.sum, "."); return;
-        case Effect::ChipLost:
-            print(": summan ", report.sum, ", en spelmarker förlorad (", report.chips, " kvar).");
-            return;
-        case Effect::AllChips: print(": summan ", report.sum, ", alla spelmarker förlorade, summan är 0."); return;
+        case Effect::Reverse: return _(": spelordningen vänds.");
+        case Effect::Double: return _(": nästa spelare måste lägga dubbelt antal kort.");
+        case Effect::Sum: return formatted(_(": summan %d."), report.sum);
+        case Effect::ChipLost: return formatted(_(": summan %d, en spelmarker förlorad (%d kvar)."), report.sum, report.chips);
+        case Effect::AllChips: return formatted(_(": summan %d, alla spelmarker förlorade, summan är 0."), report.sum);
         case Effect::Out:
-            print(": summan ", report.sum, ". ", seatName(chronicle, report.seat), " är ute ur spelet.");
-            return;
+            return formatted(_(": summan %d. %s är ute ur spelet."), report.sum,
+                             seatName(chronicle, report.seat).c_str());
     }
+    return "";
 }
 
 void printCardLine(const Chronicle& chronicle, const LayReport& report) {
-    print(seatName(chronicle, report.seat), " lade ");
-    printCard(report.card);
-    printEffect(chronicle, report);
-    print("\n");
+    print(formatted(_("%s lade %s"), seatName(chronicle, report.seat).c_str(), cardFace(report.card).c_str()),
+          effectOf(chronicle, report), "\n");
 }
 
 // "2-4", or "4" for one computer.
@@ -73,7 +70,7 @@ bool personStillIn(const Game& game, const Chronicle& chronicle) {
 }
 
 std::string seatName(const Chronicle& chronicle, int seat) {
-    return "Spelare " + std::to_string(seat + 1) + (isComputer(chronicle, seat) ? " (dator)" : "");
+    return formatted(isComputer(chronicle, seat) ? _("Spelare %d (dator)") : _("Spelare %d"), seat + 1);
 }
 
 void printNews(const Chronicle& chronicle, int seat) {
@@ -85,37 +82,42 @@ void printNews(const Chronicle& chronicle, int seat) {
 }
 
 void printTable(const Game& game, const Chronicle& chronicle) {
-    print("Spelmarker:");
+    print(_("Spelmarker:"));
     for (int seat = 0; seat < game.count; ++seat) {
         print(seat == 0 ? " " : ", ", seat + 1, ": ");
         if (game.seats[seat].out) {
-            print("ute");
+            print(_("ute"));
         } else {
             print(game.seats[seat].chips);
         }
     }
-    const bool several = game.count - chronicle.people > 1;
-    print("\n", several ? "Datorer: " : "Dator: ", computerSeats(game, chronicle), ". ",
-          "Spelordningen går ", game.direction > 0 ? "framåt" : "bakåt", "; efter dig kommer ",
-          seatName(chronicle, seatAfter(game, game.current)), ".\n");
+    const int computers = game.count - chronicle.people;
+    const std::string next = seatName(chronicle, seatAfter(game, game.current));
+    print("\n", formatted(P_("Dator: %s. ", "Datorer: %s. ", computers), computerSeats(game, chronicle).c_str()),
+          formatted(game.direction > 0 ? _("Spelordningen går framåt; efter dig kommer %s.\n")
+                                       : _("Spelordningen går bakåt; efter dig kommer %s.\n"),
+                    next.c_str()));
 }
 
 void printEnd(const Game& game, const Chronicle& chronicle, bool onNewScreen) {
     const int won = winner(game);
     if (onNewScreen) {
         clearScreen();
-        print("Karbunga 77 :: Slut\n====================\n\n");
+        printHeading(_("Slut"));
+        print("\n");
         printNews(chronicle, won);
     }
     if (chronicle.people == 1 && won == 0) {
-        print("Du vann!\n\n");
+        print(_("Du vann!\n"), "\n");
     } else {
-        print(seatName(chronicle, won), " vann.\n\n");
+        print(formatted(_("%s vann.\n"), seatName(chronicle, won).c_str()), "\n");
     }
-    print("Ställning\n---------\n1. ", seatName(chronicle, won), "\n");
+    printUnderlined(_("Ställning"), '-');
+    print("1. ", seatName(chronicle, won), "\n");
     int place = 2;
     for (auto seat = chronicle.leavingOrder.rbegin(); seat != chronicle.leavingOrder.rend(); ++seat) {
-        print(place++, ". ", seatName(chronicle, *seat), ", ute i runda ", chronicle.leftInRound[*seat], "\n");
+        print(formatted(_("%d. %s, ute i runda %d\n"), place++, seatName(chronicle, *seat).c_str(),
+                        chronicle.leftInRound[*seat]));
     }
     print("\n", kSeparator);
 }

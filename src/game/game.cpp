@@ -16,15 +16,17 @@ int peopleOf(const Game& game, const Session& session) { return game.count - ses
 // pause is left out when what follows belongs on the same screen.
 void showLeaving(int seat, bool pause) {
     print("\n\n", kSeparator, "\n\n",
-          "Tyvärr!\nSpelare ", seat + 1, ", du är ute ur spelet.\n\n",
+          formatted(_("Tyvärr!\nSpelare %d, du är ute ur spelet.\n"), seat + 1), "\n",
           kSeparator, "\n\n");
     if (pause) {
-        print(kPressAnyKey);
+        print(pressAnyKey());
         waitForKey();
     }
 }
 
-void announceWinner(const Game& game) { print("Spelare ", winner(game) + 1, " vann.\n\n", kSeparator); }
+void announceWinner(const Game& game) {
+    print(formatted(_("Spelare %d vann.\n"), winner(game) + 1), "\n", kSeparator);
+}
 
 // A game of people only: every card on its player's own screen.
 void playAmongPeople(Game& game, const Codes& codes, Session& session) {

@@ -21,14 +21,24 @@ int readChoice() {
     return choice == kMenuKey ? kGoOn : choice;
 }
 
-// A game is not thrown away on one stray key: j or n, nothing else.
+bool isOneOf(const Key& key, const char* letters) {
+    for (const char* letter = letters; *letter != '\0'; ++letter) {
+        if (key.character == static_cast<unsigned char>(*letter)) return true;
+    }
+    return false;
+}
+
+// A game is not thrown away on one stray key: yes or no, nothing else.
 bool confirmEnd() {
-    print("Vill du avsluta spelet? (j/n): ");
+    print(_("Vill du avsluta spelet? (j/n): "));
+    // TRANSLATORS: the keys that answer yes and no to the question above.
+    const char* yes = _("jJ");
+    const char* no = _("nN");
     for (;;) {
         const Key key = readKey();
         if (key.extended) continue;
-        if (key.character == 'j' || key.character == 'J') return true;
-        if (key.character == 'n' || key.character == 'N') return false;
+        if (isOneOf(key, yes)) return true;
+        if (isOneOf(key, no)) return false;
     }
 }
 
@@ -50,16 +60,18 @@ void showAdvice(const Game& game, ComputerRandom& thinking) {
     double widest = 0.0;
     for (double error : estimate.error) widest = std::max(widest, error);
     clearScreen();
-    print("Karbunga 77 :: Tips\n====================\n\n",
-          "Chans att vinna spelet efter varje kort (±", static_cast<int>(std::ceil(196 * widest)),
-          " procentenheter):\n");
+    printHeading(_("Tips"));
+    print("\n", formatted(_("Chans att vinna spelet efter varje kort (±%d procentenheter):\n"),
+                          static_cast<int>(std::ceil(196 * widest))));
     for (int position = 0; position < kHandSize; ++position) {
         const int percent = wholePercent(estimate.chance[position]);
         print(position + 1, ": ", paddedFace(view.hand[position]), percent < 10 ? "  " : percent < 100 ? " " : "",
               percent, " %\n");
     }
-    print("\nDen svåra nivån skulle lägga kort ", estimate.choice + 1, " (", cardFace(view.hand[estimate.choice]),
-          ").\n\n", kSeparator, "\n\n", kPressAnyKey);
+    print("\n",
+          formatted(_("Den svåra nivån skulle lägga kort %d (%s).\n"), estimate.choice + 1,
+                    cardFace(view.hand[estimate.choice]).c_str()),
+          "\n", kSeparator, "\n\n", pressAnyKey());
     showingSecret();
     waitForKey();
 }
@@ -69,8 +81,8 @@ void showAdvice(const Game& game, ComputerRandom& thinking) {
 void runGameMenu(const Game& game, ComputerRandom& thinking) {
     for (;;) {
         clearScreen();
-        print("Karbunga 77 :: Paus\n====================\n",
-              "1. Fortsätt spelet\n", "2. Tips\n", "3. Regler\n", "4. Avsluta spelet\n\n", "Val: ");
+        printHeading(_("Paus"));
+        print(_("1. Fortsätt spelet\n"), _("2. Tips\n"), _("3. Regler\n"), _("4. Avsluta spelet\n"), "\n", _("Val: "));
         switch (readChoice()) {
             case kGoOn:
                 return;
@@ -80,7 +92,7 @@ void runGameMenu(const Game& game, ComputerRandom& thinking) {
                 return;
             case kRules:
                 showRules();
-                print("\n\n", kPressAnyKey);
+                print("\n\n", pressAnyKey());
                 waitForKey();
                 break;
             case kEnd:

@@ -6,27 +6,27 @@ namespace {
 
 void explainCodes() {
     clearScreen();
-    print("Karbunga 77 :: Spelkod\n=======================\n",
-          "Varje spelare behöver en spelkod.\n",
-          "Denna ser till så att bara den enskilde spelaren kan se sina kort.\n",
-          "Koden ska vara ", kCodeLength,
-          " tecken lång (exakt), och du måste komma ihåg den under spelets gång.\n",
-          "Vad du skriver kommer INTE att synas, och du ska INTE trycka Enter efter att du\nhar matat in ",
-          kCodeLength, " tecken.\n",
-          "Du kan inte heller använda backsteg för att ta bort tecken du skrivit.\n\n");
+    printHeading(_("Spelkod"));
+    print(_("Varje spelare behöver en spelkod.\n"
+            "Denna ser till så att bara den enskilde spelaren kan se sina kort.\n"),
+          formatted(_("Koden ska vara %d tecken lång (exakt), och du måste komma ihåg den under spelets gång.\n"
+                      "Vad du skriver kommer INTE att synas, och du ska INTE trycka Enter efter att du\n"
+                      "har matat in %d tecken.\n"),
+                    kCodeLength, kCodeLength),
+          _("Du kan inte heller använda backsteg för att ta bort tecken du skrivit.\n"), "\n");
 }
 
 void chooseCode(int seat, Code& code) {
     for (;;) {
-        print("Spelare ", seat + 1, ", mata in en valfri spelkod: ");
+        print(formatted(_("Spelare %d, mata in en valfri spelkod: "), seat + 1));
         discardTypeahead();
         readCode(code);
-        print("\nEn gång till (för kontroll): ");
+        print("\n", _("En gång till (för kontroll): "));
         Code again;
         readCode(again);
         print("\n\n");
         if (codeMatches(code, again)) return;
-        print("Du angav två olika spelkoder! Försök igen.\n\n");
+        print(_("Du angav två olika spelkoder! Försök igen.\n"), "\n");
     }
 }
 

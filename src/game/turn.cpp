@@ -8,54 +8,67 @@ namespace {
 
 void showHeading(int seat) {
     clearScreen();
-    print("Karbunga 77 :: Spelare ", seat + 1, "\n=========================\n\n");
+    printHeading(formatted(_("Spelare %d"), seat + 1));
+    print("\n");
 }
 
 // Wrong codes are asked for again for as long as it takes: there is no way
 // to look a forgotten code up, and none to see the hand without it.
 void checkCode(int seat, const Code& code) {
     showHeading(seat);
-    print("Mata in din spelkod (vad du skriver syns INTE): ");
+    print(_("Mata in din spelkod (vad du skriver syns INTE): "));
     Code typed;
     discardTypeahead();
     readCode(typed);
     while (!codeMatches(code, typed)) {
-        print("\nFel Kod! Försök igen: ");
+        print("\n", _("Fel Kod! Försök igen: "));
         discardTypeahead();
         readCode(typed);
     }
 }
 
-// Two cards or more are owed for the 2x cards of the turn before.
-void printOwed(const Game& game) {
+// How many cards are owed, and at a table with computers why, when two or
+// more are owed for the 2x cards of the turn before.
+void printOwed(const Game& game, bool why) {
+    const int owed = game.cardsToPlay;
+    if (game.cardsPlayed > 0) {
+        print(formatted(P_("Du ska lägga %d kort till.", "Du ska lägga %d kort till.", owed), owed));
+        return;
+    }
     int doubles = 0;
-    for (int owed = game.cardsToPlay; owed > 1; owed /= 2) ++doubles;
-    print(", eftersom förra spelaren lade 2x");
-    if (doubles == 2) print(" två gånger");
-    if (doubles == 3) print(" tre gånger");
-    if (doubles > 3) print(" ", doubles, " gånger");
+    for (int left = owed; left > 1; left /= 2) ++doubles;
+    if (!why || doubles == 0) {
+        print(formatted(P_("Du ska lägga %d kort.", "Du ska lägga %d kort.", owed), owed));
+    } else if (doubles == 1) {
+        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x."), owed));
+    } else if (doubles == 2) {
+        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x två gånger."), owed));
+    } else if (doubles == 3) {
+        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x tre gånger."), owed));
+    } else {
+        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x %d gånger."), owed, doubles));
+    }
 }
 
 void showHand(const Game& game, const Chronicle* news) {
     const Seat& seat = game.seats[game.current];
     showHeading(game.current);
     if (news != nullptr) printNews(*news, game.current);
-    print("Du ska lägga ", game.cardsToPlay, " kort");
-    if (game.cardsPlayed > 0) print(" till");
-    if (news != nullptr && game.cardsPlayed == 0 && game.cardsToPlay > 1) printOwed(game);
-    print(".\n\n", "Bordssumma: ", game.tableSum, "\n");
+    printOwed(game, news != nullptr);
+    print("\n\n", formatted(_("Bordssumma: %d\n"), game.tableSum));
     if (news != nullptr) {
         printTable(game, *news);
     } else {
-        print("Antal spelmarker: ", seat.chips, "\n");
+        print(formatted(_("Antal spelmarker: %d\n"), seat.chips));
     }
-    print("\n", "Dina kort\n----------\n");
+    print("\n");
+    printUnderlined(_("Dina kort"), '-');
     for (int position = 1; position <= kHandSize; ++position) {
         print(position, ": ");
         printCard(seat.hand[position - 1]);
         print("\n");
     }
-    print("\nLägg kort nummer: ");
+    print("\n", _("Lägg kort nummer: "));
     showingSecret();
 }
 
@@ -72,31 +85,29 @@ int chooseCard(const Game& game, ComputerRandom& thinking, const Chronicle* news
     }
 }
 
-void showNewCard(int card) {
-    print(".\nDitt nya kort blev ");
-    printCard(card);
-}
+void showNewCard(int card) { print(formatted(_(".\nDitt nya kort blev %s"), cardFace(card).c_str())); }
 
 void describe(const LayReport& report) {
     switch (report.effect) {
         case Effect::Reverse:
-            print("spelordningen vänds");
+            print(_("spelordningen vänds"));
             return;
         case Effect::Double:
-            print("nästa person måste lägga dubbelt antal kort");
+            print(_("nästa person måste lägga dubbelt antal kort"));
             return;
         case Effect::AllChips:
-            print("summan blir nu ", report.sum,
-                  ".\nDu förlorar alla dina spelmarker och nollställer bordssumman.\nDet är din tur igen");
+            print(formatted(_("summan blir nu %d.\nDu förlorar alla dina spelmarker och nollställer bordssumman.\n"
+                              "Det är din tur igen"),
+                            report.sum));
             break;
         case Effect::ChipLost:
-            print("summan blir nu ", report.sum, ".\nDu förlorar en spelmarker");
+            print(formatted(_("summan blir nu %d.\nDu förlorar en spelmarker"), report.sum));
             break;
         case Effect::Out:
-            print("summan blir nu ", report.sum, ".\nDu har utnyttjat din sista chans");
+            print(formatted(_("summan blir nu %d.\nDu har utnyttjat din sista chans"), report.sum));
             return;
         case Effect::Sum:
-            print("summan blir nu ", report.sum);
+            print(formatted(_("summan blir nu %d"), report.sum));
             // Without chips the new card waits for the next turn's screen.
             if (report.chips <= 0) return;
             break;
@@ -112,15 +123,13 @@ LayReport playTurn(Game& game, const Code& code, bool askCode, Session& session,
     if (askCode && game.cardsPlayed == 0) checkCode(game.current, code);
     showHand(game, news);
     const LayReport report = layCard(game, chooseCard(game, session.thinking, news) - 1, session.random);
-    print("\nDu lade ");
-    printCard(report.card);
-    print(" på bordet, ");
+    print("\n", formatted(_("Du lade %s på bordet, "), cardFace(report.card).c_str()));
     describe(report);
     print(".");
     // The last person to leave a table of computers goes straight on to
     // the end of the game: nobody is left to wait for.
     if (news != nullptr && report.effect == Effect::Out && !personStillIn(game, *news)) return report;
-    print("\n\n", kPressAnyKey);
+    print("\n\n", pressAnyKey());
     waitForKey();
     return report;
 }

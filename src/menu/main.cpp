@@ -14,7 +14,7 @@ namespace {
 int outputFailed(const OutputFailed& failure) {
     if (!failure.quiet) {
         try {
-            writeMessage(true, "karbunga77: kan inte skriva: " + failure.reason + "\n");
+            writeMessage(true, formatted(_("karbunga77: kan inte skriva: %s\n"), failure.reason.c_str()));
         } catch (const OutputFailed&) {
             // Standard error is gone too; the status still tells.
         }
@@ -25,6 +25,7 @@ int outputFailed(const OutputFailed& failure) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    chooseLanguage();
     std::vector<std::string> arguments = platformArguments(argc, argv);
     std::vector<char*> words;
     for (std::string& argument : arguments) words.push_back(argument.data());

@@ -16,12 +16,12 @@ int readInRange(int lowest, int highest) {
 // how many people play; when only one can, nobody is asked.
 int readPlayerCount(const Session& session) {
     if (session.computers == 0) {
-        print("Hur många spelare? (", kMinPlayers, "-", kMaxPlayers, "): ");
+        print(formatted(_("Hur många spelare? (%d-%d): "), kMinPlayers, kMaxPlayers));
         return readInRange(kMinPlayers, kMaxPlayers);
     }
     const int mostPeople = kMaxPlayers - session.computers;
     if (mostPeople == 1) return kMaxPlayers;
-    print("Hur många personer spelar? (1-", mostPeople, "): ");
+    print(formatted(_("Hur många personer spelar? (1-%d): "), mostPeople));
     return readInRange(1, mostPeople) + session.computers;
 }
 
@@ -31,8 +31,8 @@ void runMenu(Session& session) {
     bool running = true;
     while (running) {
         clearScreen();
-        print("Karbunga 77 :: Meny\n====================\n",
-              "1. Nytt Spel\n", "2. Regler\n", "3. Om\n", "4. Avsluta\n\n", "Val: ");
+        printHeading(_("Meny"));
+        print(_("1. Nytt Spel\n"), _("2. Regler\n"), _("3. Om\n"), _("4. Avsluta\n"), "\n", _("Val: "));
         const int choice = readNumber();
         print("\n");
         bool pause = true;
@@ -42,11 +42,11 @@ void runMenu(Session& session) {
             case 2: showRules(); break;
             case 3: showAbout(); break;
             case 4: running = false; break;
-            default: print("Felaktigt val!"); break;
+            default: print(_("Felaktigt val!")); break;
         }
         // Every screen stays up until a key is pressed.
         if (running && pause) {
-            print("\n\n", kPressAnyKey);
+            print("\n\n", pressAnyKey());
             waitForKey();
         }
     }

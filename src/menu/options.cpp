@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "../console/console.h"
 #include "version.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 constexpr const char* kProgram = "karbunga77";
 constexpr int kUsageError = 2;
 
-const char* const kHelp =
+const char* const kHelp = N_(
     "Användning: karbunga77 [FLAGGA]...\n"
     "Kortspel för 2-8 spelare som delar ett tangentbord och en skärm.\n"
     "\n"
@@ -23,18 +24,21 @@ const char* const kHelp =
     "  -s, --seed=N       blanda korten från fröet N (0-4294967295) i stället för\n"
     "                     klockan; samma frö och samma tangenter ger samma spel\n"
     "  -h, --help         visa den här hjälpen och avsluta\n"
-    "  -V, --version      visa versionen och avsluta\n"
-    "\n"
-    "Indata kan komma från ett rör eller en fil: tal som ord, tangenter som\n"
+    "  -V, --version      visa versionen och avsluta\n");
+
 #ifdef _WIN32
-    // cmd has no printf, and the manual page does not travel in the zip.
+// cmd has no printf, and the manual page does not travel in the zip.
+const char* const kHelpInput = N_(
+    "Indata kan komma från ett rör eller en fil: tal som ord, tangenter som\n"
     "tecken, till exempel  type tangenter.txt | karbunga77.exe\n"
     "\n"
-    "Mer information: LÄSMIG.txt\n";
+    "Mer information: LÄSMIG.txt\n");
 #else
+const char* const kHelpInput = N_(
+    "Indata kan komma från ett rör eller en fil: tal som ord, tangenter som\n"
     "tecken, till exempel  printf '3\\nx4\\n' | karbunga77\n"
     "\n"
-    "Mer information: man karbunga77\n";
+    "Mer information: man karbunga77\n");
 #endif
 
 constexpr const char* kShortOptions = ":c:l:s:hV";
@@ -52,7 +56,7 @@ CommandLine usageError(const std::string& problem) {
     CommandLine line;
     line.status = kUsageError;
     line.err = std::string(kProgram) + ": " + problem + "\n" +
-               "Försök med \"" + kProgram + " --help\" för mer information.\n";
+               formatted(_("Försök med \"%s --help\" för mer information.\n"), kProgram);
     return line;
 }
 
@@ -95,21 +99,21 @@ CommandLine optionError(char* argv[]) {
     const std::string written = optionWritten(argv);
     const bool isLong = written.rfind("--", 0) == 0;
     const option* known = isLong ? longOptionNamed(written) : nullptr;
-    if (isLong && known == nullptr) return usageError("okänd flagga \"" + written + "\"");
+    if (isLong && known == nullptr) return usageError(formatted(_("okänd flagga \"%s\""), written.c_str()));
     const bool valueGiven = std::string(argv[optind - 1]).find('=') != std::string::npos;
     if (known != nullptr && known->has_arg == no_argument && valueGiven) {
-        return usageError("flaggan \"" + written + "\" tar inget värde");
+        return usageError(formatted(_("flaggan \"%s\" tar inget värde"), written.c_str()));
     }
     const bool shortWithValue = optopt > 0 && optopt != ':' && std::strchr(kShortOptions, optopt) != nullptr;
     if (known != nullptr || shortWithValue) {
-        return usageError("flaggan \"" + written + "\" kräver ett värde");
+        return usageError(formatted(_("flaggan \"%s\" kräver ett värde"), written.c_str()));
     }
-    return usageError("okänd flagga \"" + written + "\"");
+    return usageError(formatted(_("okänd flagga \"%s\""), written.c_str()));
 }
 
 CommandLine help() {
     CommandLine line;
-    line.out = kHelp;
+    line.out = std::string(_(kHelp)) + "\n" + _(kHelpInput);
     return line;
 }
 
@@ -135,19 +139,18 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
         switch (option) {
             case 'c':
                 if (!parseWhole(optarg, kMaxPlayers - 1, value)) {
-                    return usageError(std::string("ogiltigt antal datorspelare \"") + optarg + "\" (ska vara 0-7)");
+                    return usageError(formatted(_("ogiltigt antal datorspelare \"%s\" (ska vara 0-7)"), optarg));
                 }
                 line.options.computers = static_cast<int>(value);
                 break;
             case 'l':
                 if (!levelNamed(optarg, line.options.level)) {
-                    return usageError(std::string("ogiltig nivå \"") + optarg +
-                                      "\" (ska vara easy, normal eller hard)");
+                    return usageError(formatted(_("ogiltig nivå \"%s\" (ska vara easy, normal eller hard)"), optarg));
                 }
                 break;
             case 's':
                 if (!parseWhole(optarg, UINT32_MAX, value)) {
-                    return usageError(std::string("ogiltigt frö \"") + optarg + "\" (ska vara 0-4294967295)");
+                    return usageError(formatted(_("ogiltigt frö \"%s\" (ska vara 0-4294967295)"), optarg));
                 }
                 line.options.seed = static_cast<std::uint32_t>(value);
                 line.options.seeded = true;
@@ -162,6 +165,6 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 return optionError(argv);
         }
     }
-    if (optind < argc) return usageError(std::string("oväntat argument \"") + argv[optind] + "\"");
+    if (optind < argc) return usageError(formatted(_("oväntat argument \"%s\""), argv[optind]));
     return line;
 }

@@ -42,6 +42,8 @@ GameRun runGame(const std::vector<std::string>& args, const std::string& input =
         dup2(out[1], 1);
         dup2(err[1], 2);
         for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        // The language is the test's to choose, not the machine's.
+        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(variable);
         for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
         execGame(args);
     }
@@ -293,11 +295,12 @@ INSTANTIATE_TEST_SUITE_P(People, RecordedSessions,
 
 // A locale of the character set, made for the test in a folder of its own;
 // empty when the machine cannot make it.
-std::string makeLocale(const std::string& charset) {
+std::string makeLocale(const std::string& charset, const std::string& language = "sv_SE") {
     char folder[] = "/tmp/karbunga-locale-XXXXXX";
     if (mkdtemp(folder) == nullptr) return "";
-    const std::string name = "sv_SE." + charset;
-    const std::string command = "localedef -i sv_SE -f " + charset + " " + folder + "/" + name + " >/dev/null 2>&1";
+    const std::string name = language + "." + charset;
+    const std::string command =
+        "localedef -i " + language + " -f " + charset + " " + folder + "/" + name + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) return "";
     return folder;
 }
@@ -329,6 +332,60 @@ INSTANTIATE_TEST_SUITE_P(Swedish, Encodings, testing::Values("ISO-8859-1", "ISO-
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
                              return name;
                          });
+
+struct LocaleCase {
+    const char* name;
+    std::vector<std::string> environment;
+    bool english;
+};
+
+class Languages : public testing::TestWithParam<LocaleCase> {};
+
+// The same short session (the rules, About, a bad choice, a mistake on the
+// command line) in the language the variables ask for; Swedish exactly as
+// with none set.
+TEST_P(Languages, TheVariablesChooseTheLanguage) {
+    const std::string keys = "2\nxx3\nx9\nx4\n";
+    const GameRun swedish = runGame({}, keys);
+    const GameRun run = runGame({}, keys, GetParam().environment);
+    const GameRun mistake = runGame({"--level=x"}, "", GetParam().environment);
+    EXPECT_EQ(run.status, 0);
+    if (GetParam().english) {
+        EXPECT_NE(run.out.find("Karbunga 77 :: Rules (Page 2/2)\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Karbunga 77 :: About\n=====================\n"), std::string::npos);
+        EXPECT_NE(run.out.find("Invalid choice!"), std::string::npos);
+        EXPECT_EQ(mistake.err, "karbunga77: invalid level \"x\" (must be easy, normal or hard)\n"
+                               "Try \"karbunga77 --help\" for more information.\n");
+    } else {
+        EXPECT_EQ(run.out, swedish.out);
+        EXPECT_EQ(mistake.err.rfind("karbunga77: ogiltig nivå \"x\"", 0), 0u) << mistake.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, Languages,
+    testing::Values(LocaleCase{"LanguageEn", {"LANGUAGE=en"}, true},
+                    LocaleCase{"LcAllBritish", {"LC_ALL=en_GB.UTF-8"}, true},
+                    LocaleCase{"LangAmerican", {"LANG=en_US.UTF-8"}, true},
+                    LocaleCase{"LanguageOverASwedishLang", {"LANGUAGE=en", "LANG=sv_SE.UTF-8"}, true},
+                    LocaleCase{"SwedishLanguageOverAnEnglishLang", {"LANGUAGE=sv", "LANG=en_US.UTF-8"}, false},
+                    LocaleCase{"UnknownLanguageFallsToSwedish", {"LANGUAGE=fr"}, false},
+                    LocaleCase{"UnknownLanguageThenEnglishLocale", {"LANGUAGE=fr", "LC_ALL=en_US.UTF-8"}, true},
+                    LocaleCase{"CLocale", {"LC_ALL=C"}, false},
+                    LocaleCase{"CUtf8Locale", {"LANG=C.UTF-8"}, false},
+                    LocaleCase{"SwedishLocale", {"LANG=sv_SE.UTF-8"}, false}),
+    [](const testing::TestParamInfo<LocaleCase>& info) { return std::string(info.param.name); });
+
+// English in a Latin-1 terminal: the translated text goes out in the
+// locale's own set, as the Swedish does.
+TEST(Encodings, EnglishTextInALatin1Locale) {
+    const std::string folder = makeLocale("ISO-8859-1", "en_GB");
+    if (folder.empty()) GTEST_SKIP() << "no en_GB.ISO-8859-1 locale can be made here";
+    const GameRun run = runGame({}, "2\nx", {"LOCPATH=" + folder, "LC_ALL=en_GB.ISO-8859-1"});
+    std::system(("rm -rf " + folder).c_str());
+    EXPECT_NE(run.out.find("*  5 of <->\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("↔"), std::string::npos);
+}
 
 TEST(Encodings, TheCLocaleKeepsUtf8) {
     GameRun run = runGame({}, "3\n", {"LC_ALL=C"});

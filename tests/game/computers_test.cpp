@@ -179,7 +179,7 @@ TEST(GameEnd, LastPersonOutSeesTheEndBelowWithoutAKey) {
     ASSERT_NE(out, std::string::npos) << screen;
     EXPECT_EQ(screen.find(kPause), std::string::npos);
     const std::string end = screen.substr(screen.find("Tyvärr!"));
-    EXPECT_NE(end.find(" (dator) vann.\n\nStällning\n---------\n1. Spelare "), std::string::npos) << end;
+    EXPECT_NE(end.find(" (dator) vann.\n\nStällning\n----------\n1. Spelare "), std::string::npos) << end;
     EXPECT_NE(end.find("3. Spelare 1, ute i runda 1\n\n" + kSeparator), std::string::npos) << end;
     EXPECT_TRUE(endsWith(end, kSeparator));
 }
@@ -191,7 +191,7 @@ TEST(GameEnd, PersonWinsOnAScreenOfItsOwn) {
     EXPECT_TRUE(table.play());
     EXPECT_EQ(scriptOutput(), std::string(kScriptClear) + "Karbunga 77 :: Slut\n====================\n\n" +
                                   "Spelare 2 (dator) lade 10: summan 22. Spelare 2 (dator) är ute ur spelet.\n\n" +
-                                  "Du vann!\n\nStällning\n---------\n1. Spelare 1\n" +
+                                  "Du vann!\n\nStällning\n----------\n1. Spelare 1\n" +
                                   "2. Spelare 2 (dator), ute i runda 1\n\n" + kSeparator);
 }
 
