@@ -20,6 +20,9 @@ bash bench/write_count.sh "$game" >"$work/writes.txt"
 bash bench/write_count.sh "$game" 64 >"$work/writes-burst.txt"
 hyperfine --warmup 10 --runs 200 --export-json "$work/startup.json" \
   "$game < $work/quit" "$build/bench/floor_c < $work/quit" >/dev/null 2>&1
+# The same in English, which loads the catalog.
+hyperfine --warmup 10 --runs 200 --export-json "$work/startup-english.json" \
+  "LANGUAGE=en $game < $work/quit" "$build/bench/floor_c < $work/quit" >/dev/null 2>&1
 # Below 5 ms the shell's own time is hard to subtract; without a shell the
 # input is empty, so both programs stop at their first read instead.
 hyperfine -N --warmup 10 --runs 300 --export-json "$work/startup-no-shell.json" \
@@ -48,6 +51,7 @@ def medians(name):
     return [r["median"] * 1000 for r in json.load(open(os.path.join(work, name)))["results"]]
 
 game_ms, floor_ms = medians("startup.json")
+english_ms, english_floor_ms = medians("startup-english.json")
 bare_game_ms, bare_floor_ms = medians("startup-no-shell.json")
 game_kb, floor_kb = (int(x) for x in open(os.path.join(work, "memory.txt")).read().split())
 def arena(name):
@@ -98,6 +102,7 @@ lines = [
     f"| writes / reads with keys in bursts of 64 bytes | {burst['stdout_writes']} / {burst['stdin_reads']} | fewer writes than one at a time | {met(int(burst['stdout_writes']) < int(writes['stdout_writes']))} |",
     f"| most writes between two reads, keys in bursts | {most_burst} | 1 | {met(most_burst <= 1)} |",
     f"| start-up to exit, input \"4\" (median) | {game_ms:.2f} ms, bare C {floor_ms:.2f} ms: {startup_ratio:.2f} x | at most 1.5 x | {met(startup_ratio <= 1.5)} |",
+    f"| the same in English, LANGUAGE=en (median) | {english_ms:.2f} ms, bare C {english_floor_ms:.2f} ms: {english_ms / english_floor_ms:.2f} x | (measured only) | |",
     f"| the same with no shell and no input (median) | {bare_game_ms:.2f} ms, bare C {bare_floor_ms:.2f} ms: {bare_game_ms / bare_floor_ms:.2f} x | at most 1.5 x | {met(bare_game_ms / bare_floor_ms <= 1.5)} |",
     f"| peak resident memory | {game_kb} KB, bare C++ iostreams {floor_kb} KB: {memory_ratio:.2f} x | at most 1.5 x | {met(memory_ratio <= 1.5)} |",
     f"| lone Escape to \"*\" on a pseudo-terminal | median {escape['escape_latency_median_ms']} ms, max {esc_max} ms | at most 60 ms | {met(esc_max <= 60)} |",

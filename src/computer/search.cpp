@@ -30,7 +30,9 @@ int candidatesOf(const View& view, bool onlyFree, int candidates[kHandSize]) {
     for (int position = 0; position < kHandSize; ++position) {
         if (onlyFree && costsNow(view.hand[position], view.tableSum)) continue;
         bool seen = false;
-        for (int i = 0; i < count; ++i) seen = seen || cardValue(view.hand[candidates[i]]) == cardValue(view.hand[position]);
+        for (int i = 0; i < count; ++i) {
+            seen = seen || cardValue(view.hand[candidates[i]]) == cardValue(view.hand[position]);
+        }
         if (!seen) candidates[count++] = position;
     }
     return count;

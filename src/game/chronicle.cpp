@@ -13,7 +13,8 @@ std::string effectOf(const Chronicle& chronicle, const LayReport& report) {
         case Effect::Reverse: return _(": spelordningen vänds.");
         case Effect::Double: return _(": nästa spelare måste lägga dubbelt antal kort.");
         case Effect::Sum: return formatted(_(": summan %d."), report.sum);
-        case Effect::ChipLost: return formatted(_(": summan %d, en spelmarker förlorad (%d kvar)."), report.sum, report.chips);
+        case Effect::ChipLost:
+            return formatted(_(": summan %d, en spelmarker förlorad (%d kvar)."), report.sum, report.chips);
         case Effect::AllChips: return formatted(_(": summan %d, alla spelmarker förlorade, summan är 0."), report.sum);
         case Effect::Out:
             return formatted(_(": summan %d. %s är ute ur spelet."), report.sum,

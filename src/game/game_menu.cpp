@@ -82,7 +82,8 @@ void runGameMenu(const Game& game, ComputerRandom& thinking) {
     for (;;) {
         clearScreen();
         printHeading(_("Paus"));
-        print(_("1. Fortsätt spelet\n"), _("2. Tips\n"), _("3. Regler\n"), _("4. Avsluta spelet\n"), "\n", _("Val: "));
+        print(_("1. Fortsätt spelet\n"), _("2. Tips\n"), _("3. Regler\n"), _("4. Avsluta spelet\n"), "\n",
+              _("Val: "));
         switch (readChoice()) {
             case kGoOn:
                 return;

@@ -291,20 +291,23 @@ TEST(Terminal, WholeGameForTwoReachesItsWinner) {
     }
 }
 
+// Types the seat's code, and again once it is asked for again.
+void chooseCode(TerminalGame& game, int seat, const std::string& code) {
+    const std::string prompt = "Spelare " + std::to_string(seat) + ", mata in en valfri spelkod: ";
+    ASSERT_TRUE(game.waitFor(prompt));
+    game.type(code);
+    ASSERT_TRUE(game.waitFor(prompt + "***\nEn gång till (för kontroll): "));
+    game.type(code);
+}
+
 // An Enter pressed once too often at the pause before a code prompt is
 // thrown away, so the right code works at once.
 TEST(Terminal, KeysTypedAheadNeverLockACode) {
     TerminalGame game;
     ASSERT_TRUE(game.waitFor("Val: "));
     game.type("1\r2\r");
-    ASSERT_TRUE(game.waitFor("Spelare 1, mata in en valfri spelkod: "));
-    game.type("abc");
-    ASSERT_TRUE(game.waitFor("1, mata in en valfri spelkod: ***\nEn gång till (för kontroll): "));
-    game.type("abc");
-    ASSERT_TRUE(game.waitFor("Spelare 2, mata in en valfri spelkod: "));
-    game.type("def");
-    ASSERT_TRUE(game.waitFor("Spelare 2, mata in en valfri spelkod: ***\nEn gång till (för kontroll): "));
-    game.type("def");
+    chooseCode(game, 1, "abc");
+    chooseCode(game, 2, "def");
     ASSERT_TRUE(game.waitFor("syns INTE): "));
     game.type("abc");
     ASSERT_TRUE(game.waitFor("Lägg kort nummer: "));
