@@ -8,7 +8,7 @@ seconds=${1:-120}
 
 cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DKARBUNGA_FUZZ=ON -DKARBUNGA_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all"
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -DKARBUNGA_HARD_SAMPLES=20"
 cmake --build build-fuzz -j2 --target karbunga_fuzz
 
 work=$(mktemp -d)

@@ -4,6 +4,8 @@
 // many computer players sit at the table (bits 1-3) and whether they play
 // easy or normal (bit 4); the hard level thinks for milliseconds a card and
 // would slow the search down for nothing the other levels do not reach.
+// The tips of the game's menu think as the hard level does: the fuzzing
+// build gives them few deals to think with (see .ci/fuzz.sh).
 // The next four bytes are the seed; the rest is what is typed.
 #include <cstdint>
 #include <cstdio>

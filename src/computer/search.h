@@ -7,8 +7,14 @@
 #include "view.h"
 
 // How many sampled deals are played out for each card weighed, and how
-// many cards ahead each playout goes.
+// many cards ahead each playout goes. The fuzzing build asks for a few
+// deals only: its time is for the input, and the tips a person can ask for
+// at any card would spend it thinking.
+#ifdef KARBUNGA_HARD_SAMPLES
+constexpr int kHardSamples = KARBUNGA_HARD_SAMPLES;
+#else
 constexpr int kHardSamples = 2000;
+#endif
 constexpr int kHardHorizon = 16;
 // How many standard errors a card must beat normal play's card by.
 constexpr double kHardConfidence = 1.0;
