@@ -46,7 +46,7 @@ void turnScreenBench(benchmark::State& state) {
         game.deck.push(47);
         scriptType("abc1\n ");
         state.ResumeTiming();
-        benchmark::DoNotOptimize(playTurn(game, {'a', 'b', 'c'}, true, sessionRandom()).card);
+        benchmark::DoNotOptimize(playTurn(game, {'a', 'b', 'c'}, true, testSession()).card);
     }
 }
 BENCHMARK(turnScreenBench);
