@@ -7,7 +7,6 @@
 #include "../console/console.h"
 #include "../console/text.h"
 #include "../menu/screens.h"
-#include "turn.h"
 
 namespace {
 
