@@ -48,7 +48,9 @@ std::string paddedFace(int card) {
     return face + std::string(4 - columns, ' ');
 }
 
-int wholePercent(double chance) { return static_cast<int>(std::lround(chance * 100)); }
+// Rounded by hand: the C library's rounding lives in libm, which the game
+// does not otherwise load.
+int wholePercent(double chance) { return static_cast<int>(chance * 100 + 0.5); }
 
 // What the hard level makes of the hand, from this seat's view alone: the
 // chance to win after each card, and the card it would lay. The noise is
