@@ -101,6 +101,17 @@ const char* lookUp(const Catalog& catalog, const char* text) {
     return found.length > 0 ? found.text : nullptr;
 }
 
+const char* translatedText(const Catalog* catalog, const char* text) {
+    const char* found = catalog != nullptr ? lookUp(*catalog, text) : nullptr;
+    return found != nullptr ? found : text;
+}
+
+const char* translatedPlural(const Catalog* catalog, const char* singular, const char* plural, unsigned long count) {
+    const char* found = catalog != nullptr ? lookUpPlural(*catalog, singular, plural, count) : nullptr;
+    if (found != nullptr) return found;
+    return count == 1 ? singular : plural;
+}
+
 const char* lookUpPlural(const Catalog& catalog, const char* singular, const char* plural, unsigned long count) {
     std::string key = singular;
     key.push_back('\0');

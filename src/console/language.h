@@ -25,3 +25,9 @@ const char* lookUp(const Catalog& catalog, const char* text);
 // The form of a text with a plural for the count, or null. The catalogs
 // here are English, whose plural is n != 1.
 const char* lookUpPlural(const Catalog& catalog, const char* singular, const char* plural, unsigned long count);
+
+// The text as the catalog has it, or the text itself where there is no
+// catalog (null) or it lacks the text; for a count, the source's own
+// singular or plural then.
+const char* translatedText(const Catalog* catalog, const char* text);
+const char* translatedPlural(const Catalog* catalog, const char* singular, const char* plural, unsigned long count);

@@ -325,8 +325,7 @@ void platformChooseLanguage() {
 const char* platformTranslate(const char* text) { return english ? dgettext(kDomain, text) : text; }
 
 const char* platformTranslatePlural(const char* singular, const char* plural, unsigned long count) {
-    if (english) return dngettext(kDomain, singular, plural, count);
-    return count == 1 ? singular : plural;
+    return english ? dngettext(kDomain, singular, plural, count) : translatedPlural(nullptr, singular, plural, count);
 }
 
 void platformOpen() {

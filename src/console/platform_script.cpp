@@ -52,15 +52,10 @@ void scriptLanguage(Language language) { english = language == Language::English
 
 void platformChooseLanguage() {}
 
-const char* platformTranslate(const char* text) {
-    const char* translated = english ? lookUp(catalog(), text) : nullptr;
-    return translated != nullptr ? translated : text;
-}
+const char* platformTranslate(const char* text) { return translatedText(english ? &catalog() : nullptr, text); }
 
 const char* platformTranslatePlural(const char* singular, const char* plural, unsigned long count) {
-    const char* translated = english ? lookUpPlural(catalog(), singular, plural, count) : nullptr;
-    if (translated != nullptr) return translated;
-    return count == 1 ? singular : plural;
+    return translatedPlural(english ? &catalog() : nullptr, singular, plural, count);
 }
 
 void scriptWhenDry(void (*refill)()) { whenDry = refill; }

@@ -36,6 +36,7 @@ DWORD originalOutputMode = 0;
 // of a pipe) but not yet read.
 std::string translated;
 std::size_t nextTranslated = 0;
+const Catalog kEnglish{kEnglishCatalog, kEnglishCatalogSize};
 bool english = false;
 // A hand is on the screen: the console handler clears it before the end.
 volatile LONG secretShown = 0;
@@ -197,16 +198,10 @@ void platformChooseLanguage() {
     english = languageFor(std::getenv("LANGUAGE"), englishWindows ? "en" : nullptr) == Language::English;
 }
 
-const char* platformTranslate(const char* text) {
-    const char* translated = english ? lookUp(Catalog{kEnglishCatalog, kEnglishCatalogSize}, text) : nullptr;
-    return translated != nullptr ? translated : text;
-}
+const char* platformTranslate(const char* text) { return translatedText(english ? &kEnglish : nullptr, text); }
 
 const char* platformTranslatePlural(const char* singular, const char* plural, unsigned long count) {
-    const Catalog catalog{kEnglishCatalog, kEnglishCatalogSize};
-    const char* translated = english ? lookUpPlural(catalog, singular, plural, count) : nullptr;
-    if (translated != nullptr) return translated;
-    return count == 1 ? singular : plural;
+    return translatedPlural(english ? &kEnglish : nullptr, singular, plural, count);
 }
 
 void platformOpen() {

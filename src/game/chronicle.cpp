@@ -2,7 +2,6 @@
 
 #include "../console/console.h"
 #include "../console/text.h"
-#include "turn.h"
 
 namespace {
 

@@ -310,15 +310,6 @@ TEST(Output, ALongRunWithoutAWaitGoesOutInBoundedPieces) {
     EXPECT_EQ(scriptOutput(), expected);
 }
 
-TEST(Output, ASecretIsOnScreenUntilTheNextClear) {
-    resetAll();
-    EXPECT_FALSE(scriptSecretShown());
-    showingSecret();
-    EXPECT_TRUE(scriptSecretShown());
-    clearScreen();
-    EXPECT_FALSE(scriptSecretShown());
-}
-
 TEST(Output, ClearIsTheScriptedTerminalsOwn) {
     resetAll();
     clearScreen();

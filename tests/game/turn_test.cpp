@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "console/script.h"
 #include "session.h"
@@ -34,6 +35,30 @@ struct TurnFixture {
         return report.card;
     }
 };
+
+// Whether the screen held a secret at each prompt the turn waited at.
+std::vector<bool> secretAtPrompts;
+std::vector<std::string> keysAtPrompts;
+
+void typeTheNextKeys() {
+    if (secretAtPrompts.size() == keysAtPrompts.size()) return;
+    secretAtPrompts.push_back(scriptSecretShown());
+    scriptType(keysAtPrompts[secretAtPrompts.size() - 1]);
+}
+
+// The hand is a secret from the card prompt until the screen is cleared:
+// a signal then clears it before the game lets go of the terminal. The
+// code prompt before it shows none.
+TEST(PlayTurn, TheHandIsASecretUntilTheNextClear) {
+    TurnFixture turn({33, 50, 55, 29}, 2);
+    secretAtPrompts.clear();
+    keysAtPrompts = {"abc", "1\n", " "};
+    scriptWhenDry(typeTheNextKeys);
+    EXPECT_EQ(turn.play(12, 1, 0), 33);
+    EXPECT_EQ(secretAtPrompts, (std::vector<bool>{false, true, true}));
+    clearScreen();
+    EXPECT_FALSE(scriptSecretShown());
+}
 
 TEST(PlayTurn, WholeScreensOfAFirstCard) {
     TurnFixture turn({33, 50, 55, 29}, 2);

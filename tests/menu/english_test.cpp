@@ -22,8 +22,7 @@ void answerInEnglish() {
         scriptType(nextChoice < choices.size() ? choices[nextChoice++] : "4\n");
     } else if (endsWith(output, "How many players? (2-8): ")) {
         scriptType("2\n");
-    } else if (endsWith(output, ": ") &&
-               (endsWith(output, "choice: ") || endsWith(output, "check): ") || endsWith(output, "shown): "))) {
+    } else if (endsWith(output, "choice: ") || endsWith(output, "check): ") || endsWith(output, "shown): ")) {
         scriptType("abc");
     } else if (endsWith(output, "Lay card number: ")) {
         scriptType("1\n");

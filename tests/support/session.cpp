@@ -14,7 +14,6 @@ Session& testSession() {
     return session;
 }
 
-Random& sessionRandom() { return testSession().random; }
 
 void resetAll(std::uint32_t seed, bool inputIsTerminal) {
     scriptReset(inputIsTerminal, true);

@@ -11,7 +11,6 @@
 
 // The session of the program run by the tests: its generators and seats.
 Session& testSession();
-Random& sessionRandom();
 
 // Starts from scratch: fresh script, console and session, with the seed for
 // both generators and no computer players.
