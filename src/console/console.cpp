@@ -41,6 +41,8 @@ int pushedBack = -1;
 // A CR from a pipe or a file was the last key: a LF straight after it, in
 // this read or a later one, is the same Enter.
 bool skipLineFeed = false;
+bool stopsHeld = false;
+bool stopped = false;
 
 /*** output ***/
 
@@ -85,6 +87,7 @@ void pushBack(int byte) { pushedBack = byte; }
 // Output goes out only when the game is about to wait: keys typed ahead or
 // piped are taken without a write between them.
 int nextByte(int timeoutMs) {
+    if (stopped) throw Interrupted{};
     if (pushedBack >= 0) {
         int byte = pushedBack;
         pushedBack = -1;
@@ -96,6 +99,11 @@ int nextByte(int timeoutMs) {
         flushOutput();
         byte = platformReadByte(timeoutMs);
         if (byte == kTimedOut) return kTimedOut;
+    }
+    // A terminal whose input ends has gone away as surely as one that hung up.
+    if (byte == kStopped || (byte == kInputEnded && stopsHeld && platformInputIsTerminal())) {
+        stopped = true;
+        throw Interrupted{};
     }
     if (byte == kInputEnded) throw EndOfInput{};
     return byte;
@@ -342,6 +350,21 @@ void closeConsole() {
     platformClose();
 }
 
+void holdStops(bool hold) {
+    stopsHeld = hold;
+    platformHoldStops(hold);
+}
+
+bool stopAsked() { return stopped; }
+
+void throwIfStopped() {
+    if (stopped) throw Interrupted{};
+}
+
+void endStopped() { platformEndStopped(); }
+
+bool inputFromTerminal() { return platformInputIsTerminal(); }
+
 void resetConsole() {
     pendingOutput.clear();
     screen.clear();
@@ -350,6 +373,8 @@ void resetConsole() {
     lineRest.clear();
     pushedBack = -1;
     skipLineFeed = false;
+    stopsHeld = false;
+    stopped = false;
 }
 
 void clearScreen() {
@@ -433,6 +458,14 @@ Key readKey() {
 }
 
 void waitForKey() { readKey(); }
+
+void waitForKeyOrStop() {
+    try {
+        readKey();
+    } catch (const Interrupted&) {
+        // stopAsked() now tells the game to stop once the card is done.
+    }
+}
 
 void discardTypeahead() {
     if (!platformInputIsTerminal()) return;

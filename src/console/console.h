@@ -14,6 +14,11 @@
 // Thrown by any read once the input has ended; it unwinds to main().
 struct EndOfInput {};
 
+// Thrown by any read while stops are held, once the terminal has gone away
+// (hung up, or its input ended) or the system has asked the program to
+// end: the game saves itself between two cards and the program ends.
+struct Interrupted {};
+
 // Thrown when the output can take no more: nobody can see the game. A
 // closed pipe is quiet; anything else has a reason worth telling.
 struct OutputFailed {
@@ -46,6 +51,19 @@ void openConsole();
 // prompt starts on one of its own, and gives the terminal back; throws
 // OutputFailed after giving it back when the last of the output failed.
 void closeConsole();
+// While a game that can be saved is in play, a stop throws Interrupted
+// instead of ending the program at once or ending the input.
+void holdStops(bool hold);
+bool stopAsked();
+// Throws Interrupted when a stop has been asked for: called where the game
+// can stop.
+void throwIfStopped();
+// Ends the program as the stop asked, after closeConsole; returns when the
+// input ended.
+void endStopped();
+// Whether a person types the keys (a terminal), not a script.
+bool inputFromTerminal();
+
 // Forgets buffered output, the rest of the last line and any half-read key,
 // so that a harness can run the program again from scratch.
 void resetConsole();
@@ -103,6 +121,9 @@ Key readKey();
 
 // A pause: takes exactly one key, an extended one whole.
 void waitForKey();
+// A pause after a card: a stop ends it as a key would, so that the card
+// is finished before the game stops at its next safe point.
+void waitForKeyOrStop();
 
 constexpr int kCodeLength = 3;
 // One whole character per position, so that two codes match only when

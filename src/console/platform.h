@@ -14,6 +14,9 @@ constexpr int kInputEnded = -2;
 // The game was stopped and has been resumed while it waited: whatever is on
 // the screen now is not the game's.
 constexpr int kResumed = -3;
+// While stops are held: the terminal has gone away or the system has asked
+// the program to end. Every read gives this from then on.
+constexpr int kStopped = -4;
 
 // The command line's arguments as UTF-8, whatever the system hands over.
 std::vector<std::string> platformArguments(int argc, char* argv[]);
@@ -31,6 +34,13 @@ const char* platformTranslatePlural(const char* singular, const char* plural, un
 void platformOpen();
 // Gives the terminal back exactly as it was found.
 void platformClose();
+// While held, a hang-up or a request to end (SIGHUP, SIGTERM) makes reads
+// give kStopped, so that the game can save itself between two cards,
+// instead of ending the program at once.
+void platformHoldStops(bool hold);
+// Ends the program by the signal that asked it to stop, once the terminal
+// has been given back; returns when no signal did (the input ended).
+void platformEndStopped();
 
 // The next input byte (0-255); kTimedOut when none came within timeoutMs
 // (a negative timeout waits for ever); kInputEnded at end of input;

@@ -36,6 +36,10 @@ termios originalMode{};
 termios gameMode{};
 volatile sig_atomic_t gameModeOn = 0;
 volatile sig_atomic_t resumed = 0;
+// While a game that can be saved is in play: HUP and TERM only set
+// stopSignal, and reads return for the game to save itself.
+volatile sig_atomic_t stopsHeld = 0;
+volatile sig_atomic_t stopSignal = 0;
 int lastWriteError = 0;
 
 // What the handlers write to take a hand off the screen: the clear
@@ -89,6 +93,13 @@ void installHandler(int signal, void (*handler)(int), int flags) {
 // Ctrl+C, hang-up, kill and crashes: give the terminal back, then let the
 // signal do what it would have done (SA_RESETHAND has put the default back).
 void onEndingSignal(int signal) {
+    if (stopsHeld && (signal == SIGHUP || signal == SIGTERM)) {
+        // The read waiting now returns with EINTR; the game saves itself
+        // and ends by this signal. Another one meanwhile changes nothing.
+        stopSignal = signal;
+        installHandler(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER);
+        return;
+    }
     int savedErrno = errno;
     restoreTerminal();
     // A cleared screen leaves the cursor at the start of a line already.
@@ -235,7 +246,7 @@ int waitForInput(int timeoutMs) {
     for (;;) {
         pollfd input{STDIN_FILENO, POLLIN, 0};
         int ready = poll(&input, 1, timeoutMs);
-        if (resumed) return 0;
+        if (resumed || stopSignal) return 0;
         if (ready >= 0) return ready > 0 ? 1 : -1;
         if (errno != EINTR) return 1;  // let read() report the trouble
     }
@@ -251,14 +262,16 @@ int fillInput() {
             return 1;
         }
         if (got < 0 && errno == EINTR) {
-            if (resumed) return 0;
+            if (resumed || stopSignal) return 0;
             continue;
         }
         return kInputEnded;
     }
 }
 
+// A read that returned early: a stop, or the game resumed after Ctrl+Z.
 int takeResumed() {
+    if (stopSignal) return kStopped;
     resumed = 0;
     return kResumed;
 }
@@ -358,7 +371,22 @@ void platformClose() {
     gameModeOn = 0;
 }
 
+void platformHoldStops(bool hold) { stopsHeld = hold ? 1 : 0; }
+
+void platformEndStopped() {
+    const int signal = stopSignal;
+    if (signal == 0) return;
+    clearSecret();
+    installHandler(signal, SIG_DFL, 0);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+}
+
 int platformReadByte(int timeoutMs) {
+    if (stopSignal) return kStopped;
     if (!buffered()) {
         if (resumed) return takeResumed();
         if (timeoutMs >= 0) {
@@ -374,6 +402,7 @@ int platformReadByte(int timeoutMs) {
 }
 
 int platformPollByte() {
+    if (stopSignal) return kStopped;
     if (buffered()) return takeBuffered();
     if (resumed) return kTimedOut;
     pollfd input{STDIN_FILENO, POLLIN, 0};

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kPauseMark = -1;
+constexpr int kStopMark = -2;
 
 std::vector<int> input;
 std::size_t nextInput = 0;
@@ -20,6 +21,7 @@ std::size_t writes = 0;
 bool inputTerminal = false;
 bool outputTerminal = true;
 bool secretShown = false;
+bool stopped = false;
 void (*whenDry)() = nullptr;
 // The English catalog as the build made it, read when first asked for.
 std::string englishCatalog;
@@ -44,6 +46,7 @@ void scriptReset(bool inputIsTerminal, bool outputIsTerminal) {
     inputTerminal = inputIsTerminal;
     outputTerminal = outputIsTerminal;
     secretShown = false;
+    stopped = false;
     whenDry = nullptr;
     english = false;
 }
@@ -66,6 +69,8 @@ void scriptType(std::string_view bytes) {
 
 void scriptPause() { input.push_back(kPauseMark); }
 
+void scriptStop() { input.push_back(kStopMark); }
+
 const std::string& scriptOutput() { return output; }
 
 std::size_t scriptWriteCount() { return writes; }
@@ -73,14 +78,14 @@ std::size_t scriptWriteCount() { return writes; }
 std::string scriptTyped() {
     std::string typed;
     for (int byte : input) {
-        if (byte != kPauseMark) typed.push_back(static_cast<char>(byte));
+        if (byte >= 0) typed.push_back(static_cast<char>(byte));
     }
     return typed;
 }
 
 std::size_t scriptUnread() {
     std::size_t unread = 0;
-    for (std::size_t i = nextInput; i < input.size(); ++i) unread += input[i] != kPauseMark;
+    for (std::size_t i = nextInput; i < input.size(); ++i) unread += input[i] >= 0;
     return unread;
 }
 
@@ -92,25 +97,33 @@ void platformOpen() {}
 
 void platformClose() {}
 
+void platformHoldStops(bool) {}
+
+void platformEndStopped() {}
+
 int platformReadByte(int timeoutMs) {
     while (nextInput < input.size() && input[nextInput] == kPauseMark) {
         ++nextInput;
         if (timeoutMs >= 0) return kTimedOut;
     }
     if (nextInput >= input.size() && whenDry) whenDry();
+    if (stopped || (nextInput < input.size() && input[nextInput] == kStopMark)) {
+        stopped = true;
+        return kStopped;
+    }
     if (nextInput >= input.size()) return kInputEnded;
     return input[nextInput++];
 }
 
 // A pause in the script, or its end, is where the program would wait.
 int platformPollByte() {
-    if (nextInput >= input.size() || input[nextInput] == kPauseMark) return kTimedOut;
+    if (nextInput >= input.size() || input[nextInput] < 0) return kTimedOut;
     return input[nextInput++];
 }
 
 // What was typed up to the next pause is what waits when the game asks.
 void platformDiscardTypeahead() {
-    while (nextInput < input.size() && input[nextInput] != kPauseMark) ++nextInput;
+    while (nextInput < input.size() && input[nextInput] >= 0) ++nextInput;
 }
 
 WriteResult platformWrite(const char* data, std::size_t size) {

@@ -226,6 +226,12 @@ void platformClose() {
     SetConsoleCtrlHandler(onConsoleEvent, FALSE);
 }
 
+// No signal tells of a closed console window that could be held: the game
+// ends at once there, as it always has.
+void platformHoldStops(bool) {}
+
+void platformEndStopped() {}
+
 int platformReadByte(int timeoutMs) {
     if (nextTranslated == translated.size()) {
         translated.clear();

@@ -20,6 +20,9 @@ void scriptType(std::string_view bytes);
 // A timed read at this point of the script times out; an untimed one
 // goes straight on to the next byte.
 void scriptPause();
+// The terminal goes away at this point of the script, or the system asks
+// the program to end: every read from there on is a stop.
+void scriptStop();
 // Everything written so far.
 const std::string& scriptOutput();
 // How many writes the program has made.

@@ -99,7 +99,7 @@ void printTable(const Game& game, const Chronicle& chronicle) {
                     next.c_str()));
 }
 
-void printEnd(const Game& game, const Chronicle& chronicle, bool onNewScreen) {
+void printEnd(const Game& game, const Chronicle& chronicle, bool onNewScreen, const std::string& footnote) {
     const int won = winner(game);
     if (onNewScreen) {
         clearScreen();
@@ -119,5 +119,6 @@ void printEnd(const Game& game, const Chronicle& chronicle, bool onNewScreen) {
         print(formatted(_("%d. %s, ute i runda %d\n"), place++, seatName(chronicle, *seat).c_str(),
                         chronicle.leftInRound[*seat]));
     }
+    if (!footnote.empty()) print("\n", footnote, "\n");
     print("\n", kSeparator);
 }

@@ -45,5 +45,6 @@ void printTable(const Game& game, const Chronicle& chronicle);
 // The winner and the standings. On a screen of its own when the game
 // ended while the last person still in waited, with what happened since
 // that person's last card; below the screen shown when the last person's
-// own card ended their game.
-void printEnd(const Game& game, const Chronicle& chronicle, bool onNewScreen);
+// own card ended their game. The footnote, when there is one, follows the
+// standings.
+void printEnd(const Game& game, const Chronicle& chronicle, bool onNewScreen, const std::string& footnote = "");

@@ -4,6 +4,7 @@
 #include "../console/text.h"
 #include "chronicle.h"
 #include "game_menu.h"
+#include "keeping.h"
 #include "turn.h"
 
 void (*onCardLaid)(const Game& game, const LayReport& report) = nullptr;
@@ -20,7 +21,7 @@ void showLeaving(int seat, bool pause) {
           kSeparator, "\n\n");
     if (pause) {
         print(pressAnyKey());
-        waitForKey();
+        waitForKeyOrStop();
     }
 }
 
@@ -28,10 +29,21 @@ void announceWinner(const Game& game) {
     print(formatted(_("Spelare %d vann.\n"), winner(game) + 1), "\n", kSeparator);
 }
 
+// Tells the chronicle of a new turn, unless the game was taken up again
+// on that turn's screen, where it was told before the game was saved.
+// Past this point the game can stop and be saved.
+void startCard(const Game& game, Chronicle& chronicle, bool& resumed) {
+    if (game.cardsPlayed == 0 && !resumed) noteTurn(chronicle, game.current);
+    resumed = false;
+    throwIfStopped();
+}
+
 // A game of people only: every card on its player's own screen.
-void playAmongPeople(Game& game, const Codes& codes, Session& session) {
+void playAmongPeople(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed) {
     while (!gameOver(game)) {
+        startCard(game, chronicle, resumed);
         const LayReport report = playTurn(game, codes[game.current], game.count > 1, session);
+        noteCard(chronicle, report);
         // When only the winner is left, the winner's line follows at once.
         if (report.effect == Effect::Out) showLeaving(report.seat, !gameOver(game));
         if (onCardLaid) onCardLaid(game, report);
@@ -42,12 +54,11 @@ void playAmongPeople(Game& game, const Codes& codes, Session& session) {
 // A table with computers: their cards are laid without a screen of their
 // own and told on the next person's screen; once no person is left, they
 // finish the game at once.
-void playWithComputers(Game& game, const Codes& codes, Session& session) {
-    const int people = peopleOf(game, session);
-    Chronicle chronicle = startChronicle(people);
+void playWithComputers(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed) {
+    const int people = chronicle.people;
     bool endBelow = false;
     while (!gameOver(game)) {
-        if (game.cardsPlayed == 0) noteTurn(chronicle, game.current);
+        startCard(game, chronicle, resumed);
         const bool person = !isComputer(chronicle, game.current);
         const LayReport report =
             person ? playTurn(game, codes[game.current], people > 1, session, &chronicle)
@@ -59,7 +70,11 @@ void playWithComputers(Game& game, const Codes& codes, Session& session) {
         }
         if (onCardLaid) onCardLaid(game, report);
     }
-    printEnd(game, chronicle, !endBelow);
+    std::string result;
+    Notes notes;
+    recordGame(session, game, true, result, notes);
+    for (const std::string& note : notes) result += (result.empty() ? "" : "\n") + note;
+    printEnd(game, chronicle, !endBelow, result);
 }
 
 }  // namespace
@@ -74,17 +89,39 @@ bool playGame(int count, Session& session) {
     try {
         // A lone person has nobody to hide the hand from.
         if (people > 1) setupCodes(people, codes);
-        playTurns(game, codes, session);
     } catch (const GameAbandoned&) {
         return false;
     }
-    return true;
+    Chronicle chronicle = startChronicle(people);
+    return playOn(game, codes, session, chronicle, false) == Outcome::Finished;
 }
 
 void playTurns(Game& game, const Codes& codes, Session& session) {
-    if (session.computers == 0) {
-        playAmongPeople(game, codes, session);
-    } else {
-        playWithComputers(game, codes, session);
+    Chronicle chronicle = startChronicle(peopleOf(game, session));
+    playOn(game, codes, session, chronicle, false);
+}
+
+Outcome playOn(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed) {
+    const KeptGame kept{game, codes, session, chronicle};
+    const KeepingInPlay keeping(session, kept);
+    try {
+        if (session.computers == 0) {
+            playAmongPeople(game, codes, session, chronicle, resumed);
+        } else {
+            playWithComputers(game, codes, session, chronicle, resumed);
+        }
+    } catch (const GameAbandoned&) {
+        // An ended game counts as one played and not won.
+        std::string result;
+        Notes notes;
+        recordGame(session, game, false, result, notes);
+        showNotes(notes);
+        return Outcome::Ended;
+    } catch (const GameSaved&) {
+        return Outcome::Saved;
+    } catch (const Interrupted&) {
+        saveStopped(kept);
+        throw;
     }
+    return Outcome::Finished;
 }

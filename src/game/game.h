@@ -3,7 +3,11 @@
 
 #include "../computer/computer.h"
 #include "../engine/engine.h"
+#include "chronicle.h"
 #include "players.h"
+
+struct Keeping;
+struct KeptGame;
 
 // What the games of one run share.
 struct Session {
@@ -14,6 +18,13 @@ struct Session {
     // The last this many seats of every game are computer players.
     int computers = 0;
     Level level = Level::Normal;
+    // Where a person's saved game and results are kept; none for a script.
+    Keeping* keeping = nullptr;
+    // The game in play while it can be saved, for the game's menu.
+    const KeptGame* kept = nullptr;
+    // The next turn screen asks for the code even in the middle of a turn:
+    // a game taken up again shows no hand before its code.
+    bool askCodeFirst = false;
 };
 
 // Plays a game for count players (2 to 8) and returns when one is left:
@@ -23,6 +34,14 @@ bool playGame(int count, Session& session);
 // The turns of a game that has been dealt and whose codes are chosen, until
 // one player is left, then the winner's line.
 void playTurns(Game& game, const Codes& codes, Session& session);
+
+// How a game in play left off.
+enum class Outcome { Finished, Ended, Saved };
+
+// Plays on from where the game stands: to its winner, or until the players
+// end it or save it from the game's menu. A game taken up again (resumed)
+// has its current turn told to the chronicle already.
+Outcome playOn(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed);
 
 // Called after every laid card has taken effect and been shown, when set.
 // Tests and the fuzzer use it to check that no card is lost and no rule is

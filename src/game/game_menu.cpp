@@ -7,14 +7,15 @@
 #include "../console/console.h"
 #include "../console/text.h"
 #include "../menu/screens.h"
+#include "keeping.h"
 
 namespace {
 
-enum Choice { kGoOn = 1, kAdvice = 2, kRules = 3, kEnd = 4 };
+enum Choice { kGoOn = 1, kAdvice = 2, kRules = 3, kEnd = 4, kSave = 5 };
 
-int readChoice() {
+int readChoice(int last) {
     int choice = readNumber(true);
-    while (choice != kMenuKey && (choice < kGoOn || choice > kEnd)) choice = readNumber(true);
+    while (choice != kMenuKey && (choice < kGoOn || choice > last)) choice = readNumber(true);
     print("\n");
     // The key that opened the menu closes it too.
     return choice == kMenuKey ? kGoOn : choice;
@@ -27,18 +28,12 @@ bool isOneOf(const Key& key, const char* letters) {
     return false;
 }
 
-// A game is not thrown away on one stray key: yes or no, nothing else.
-bool confirmEnd() {
-    print(_("Vill du avsluta spelet? (j/n): "));
-    // TRANSLATORS: the keys that answer yes and no to the question above.
-    const char* yes = _("jJ");
-    const char* no = _("nN");
-    for (;;) {
-        const Key key = readKey();
-        if (key.extended) continue;
-        if (isOneOf(key, yes)) return true;
-        if (isOneOf(key, no)) return false;
-    }
+// Saves and leaves for the main menu; tells what failed and stays
+// otherwise.
+void saveAndLeave(const KeptGame& kept) {
+    Notes notes;
+    if (saveKept(kept, notes)) throw GameSaved{};
+    showNotes(notes);
 }
 
 // The card's face and blanks up to four columns.
@@ -79,13 +74,14 @@ void showAdvice(const Game& game, ComputerRandom& thinking) {
 
 }  // namespace
 
-void runGameMenu(const Game& game, ComputerRandom& thinking) {
+void runGameMenu(const Game& game, ComputerRandom& thinking, const KeptGame* kept) {
     for (;;) {
         clearScreen();
         printHeading(_("Paus"));
-        print(_("1. Fortsätt spelet\n"), _("2. Tips\n"), _("3. Regler\n"), _("4. Avsluta spelet\n"), "\n",
-              _("Val: "));
-        switch (readChoice()) {
+        print(_("1. Fortsätt spelet\n"), _("2. Tips\n"), _("3. Regler\n"), _("4. Avsluta spelet\n"));
+        if (kept != nullptr) print(_("5. Spara och avsluta\n"));
+        print("\n", _("Val: "));
+        switch (readChoice(kept != nullptr ? kSave : kEnd)) {
             case kGoOn:
                 return;
             case kAdvice:
@@ -98,8 +94,25 @@ void runGameMenu(const Game& game, ComputerRandom& thinking) {
                 waitForKey();
                 break;
             case kEnd:
-                if (confirmEnd()) throw GameAbandoned{};
+                // A game is not thrown away on one stray key.
+                if (askYesOrNo(_("Vill du avsluta spelet? (j/n): "))) throw GameAbandoned{};
+                break;
+            case kSave:
+                saveAndLeave(*kept);
                 break;
         }
+    }
+}
+
+bool askYesOrNo(std::string_view question) {
+    print(question);
+    // TRANSLATORS: the keys that answer yes and no to a question (j/n).
+    const char* yes = _("jJ");
+    const char* no = _("nN");
+    for (;;) {
+        const Key key = readKey();
+        if (key.extended) continue;
+        if (isOneOf(key, yes)) return true;
+        if (isOneOf(key, no)) return false;
     }
 }

@@ -5,10 +5,19 @@
 #include "../computer/computer.h"
 #include "../engine/engine.h"
 
+#include <string_view>
+
+struct KeptGame;
+
 // Thrown when the players end the game from its menu; the game is over
 // and the main menu follows.
 struct GameAbandoned {};
+// Thrown when the game has been saved from its menu; the main menu follows.
+struct GameSaved {};
 
 // Shows the menu until the player goes back to the game. The advice thinks
-// with the computers' generator.
-void runGameMenu(const Game& game, ComputerRandom& thinking);
+// with the computers' generator. A game that can be kept can be saved.
+void runGameMenu(const Game& game, ComputerRandom& thinking, const KeptGame* kept = nullptr);
+
+// Asks the question until j or n is typed: a stray key decides nothing.
+bool askYesOrNo(std::string_view question);

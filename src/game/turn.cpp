@@ -2,6 +2,7 @@
 
 #include "../console/text.h"
 #include "game_menu.h"
+#include "keeping.h"
 #include "players.h"
 
 namespace {
@@ -74,12 +75,12 @@ void showHand(const Game& game, const Chronicle* news) {
 
 // A number from 1 to 4; Escape or F1 opens the game's menu, after which
 // the screen is drawn again.
-int chooseCard(const Game& game, ComputerRandom& thinking, const Chronicle* news) {
+int chooseCard(const Game& game, Session& session, const Chronicle* news) {
     for (;;) {
         const int choice = readNumber(true);
         if (choice >= 1 && choice <= kHandSize) return choice;
         if (choice == kMenuKey) {
-            runGameMenu(game, thinking);
+            runGameMenu(game, session.thinking, session.kept);
             showHand(game, news);
         }
     }
@@ -120,9 +121,10 @@ void describe(const LayReport& report) {
 void printCard(int card) { print(cardFace(card)); }
 
 LayReport playTurn(Game& game, const Code& code, bool askCode, Session& session, const Chronicle* news) {
-    if (askCode && game.cardsPlayed == 0) checkCode(game.current, code);
+    if (askCode && (game.cardsPlayed == 0 || session.askCodeFirst)) checkCode(game.current, code);
+    session.askCodeFirst = false;
     showHand(game, news);
-    const LayReport report = layCard(game, chooseCard(game, session.thinking, news) - 1, session.random);
+    const LayReport report = layCard(game, chooseCard(game, session, news) - 1, session.random);
     print("\n", formatted(_("Du lade %s på bordet, "), cardFace(report.card).c_str()));
     describe(report);
     print(".");
@@ -130,6 +132,6 @@ LayReport playTurn(Game& game, const Code& code, bool askCode, Session& session,
     // the end of the game: nobody is left to wait for.
     if (news != nullptr && report.effect == Effect::Out && !personStillIn(game, *news)) return report;
     print("\n\n", pressAnyKey());
-    waitForKey();
+    waitForKeyOrStop();
     return report;
 }

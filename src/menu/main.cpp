@@ -4,6 +4,7 @@
 
 #include "../console/console.h"
 #include "../console/platform.h"
+#include "../game/keeping.h"
 #include "menu.h"
 #include "options.h"
 
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     const CommandLine line = parseCommandLine(static_cast<int>(arguments.size()), words.data());
     if (!line.play) {
         try {
+            if (line.stats) writeResults();
             writeMessage(false, line.out);
             writeMessage(true, line.err);
         } catch (const OutputFailed& failure) {
@@ -44,12 +46,19 @@ int main(int argc, char* argv[]) {
     const std::uint32_t seed = options.seeded ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
     Session session{Random{seed}, ComputerRandom{seed}, options.computers, options.level};
     openConsole();
+    // Only a person at a terminal has games and results kept.
+    Keeping keeping{findStore()};
+    if (inputFromTerminal()) session.keeping = &keeping;
     OutputFailed failure;
     bool failed = false;
+    bool stopped = false;
     try {
         runMenu(session);
     } catch (const EndOfInput&) {
         // Input has ended: there is nobody left to play.
+    } catch (const Interrupted&) {
+        // The game in play has saved itself; the program ends as asked.
+        stopped = true;
     } catch (const OutputFailed& caught) {
         // Nobody can see the game: playing on would only pretend.
         failure = caught;
@@ -61,5 +70,6 @@ int main(int argc, char* argv[]) {
         if (!failed) failure = caught;
         failed = true;
     }
+    if (stopped) endStopped();
     return failed ? outputFailed(failure) : 0;
 }

@@ -3,6 +3,7 @@
 #include "../console/console.h"
 #include "../console/text.h"
 #include "../game/game.h"
+#include "../game/keeping.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ int readPlayerCount(const Session& session) {
 }  // namespace
 
 void runMenu(Session& session) {
+    offerSavedGame(session);
     bool running = true;
     while (running) {
         clearScreen();
@@ -38,7 +40,7 @@ void runMenu(Session& session) {
         bool pause = true;
         switch (choice) {
             // A game ended from its own menu goes straight back here.
-            case 1: pause = playGame(readPlayerCount(session), session); break;
+            case 1: pause = mayStartNewGame(session) && playGame(readPlayerCount(session), session); break;
             case 2: showRules(); break;
             case 3: showAbout(); break;
             case 4: running = false; break;

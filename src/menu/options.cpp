@@ -23,6 +23,7 @@ const char* const kHelp = N_(
     "  -l, --level=NIVÅ   datorns nivå: easy, normal (förval) eller hard\n"
     "  -s, --seed=N       blanda korten från fröet N (0-4294967295) i stället för\n"
     "                     klockan; samma frö och samma tangenter ger samma spel\n"
+    "  -S, --stats        visa resultaten mot datorn och avsluta\n"
     "  -h, --help         visa den här hjälpen och avsluta\n"
     "  -V, --version      visa versionen och avsluta\n");
 
@@ -41,12 +42,13 @@ const char* const kHelpInput = N_(
     "Mer information: man karbunga77\n");
 #endif
 
-constexpr const char* kShortOptions = ":c:l:s:hV";
+constexpr const char* kShortOptions = ":c:l:s:ShV";
 
 const option kLongOptions[] = {
     {"computers", required_argument, nullptr, 'c'},
     {"level", required_argument, nullptr, 'l'},
     {"seed", required_argument, nullptr, 's'},
+    {"stats", no_argument, nullptr, 'S'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -155,6 +157,9 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 line.options.seed = static_cast<std::uint32_t>(value);
                 line.options.seeded = true;
                 break;
+            case 'S':
+                line.stats = true;
+                break;
             case 'h':
                 return help();
             case 'V':
@@ -166,5 +171,8 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
         }
     }
     if (optind < argc) return usageError(formatted(_("oväntat argument \"%s\""), argv[optind]));
+    // The results are shown instead of a game, after every option has
+    // been checked.
+    if (line.stats) line.play = false;
     return line;
 }

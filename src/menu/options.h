@@ -19,6 +19,8 @@ struct Options {
 // texts and exit with the status.
 struct CommandLine {
     bool play = false;
+    // Write the results against the computer first.
+    bool stats = false;
     int status = 0;
     std::string out;
     std::string err;

@@ -1,0 +1,140 @@
+#include "keeping.h"
+
+#include "../console/console.h"
+#include "../console/text.h"
+#include "game_menu.h"
+
+namespace {
+
+const char* levelShown(Level level) {
+    switch (level) {
+        case Level::Easy: return _("lätt");
+        case Level::Normal: return _("normal");
+        case Level::Hard: return _("svår");
+    }
+    return "";
+}
+
+void describeSavedGame(const SavedGame& saved) {
+    const int seats = saved.game.count;
+    const int computers = seats - saved.chronicle.people;
+    if (computers == 0) {
+        print(formatted(_("Ett sparat spel väntar: %d platser, inga datorer, runda %d.\n"), seats,
+                        saved.chronicle.round));
+    } else {
+        print(formatted(P_("Ett sparat spel väntar: %d platser, %d dator (%s), runda %d.\n",
+                           "Ett sparat spel väntar: %d platser, %d datorer (%s), runda %d.\n", computers),
+                        seats, computers, levelShown(saved.level), saved.chronicle.round));
+    }
+}
+
+// Plays a saved game on with its own generators and table; once it has
+// ended, its file goes, unless it was saved again.
+bool playSavedGame(SavedGame& saved, Session& session) {
+    Session resumed = session;
+    resumed.random = saved.random;
+    resumed.thinking = saved.thinking;
+    resumed.computers = saved.game.count - saved.chronicle.people;
+    resumed.level = saved.level;
+    resumed.askCodeFirst = saved.chronicle.people > 1;
+    const Outcome outcome = playOn(saved.game, saved.codes, resumed, saved.chronicle, true);
+    if (outcome == Outcome::Saved) return false;
+    Notes notes;
+    dropSavedGame(session.keeping->store, notes);
+    session.keeping->savedGameWaits = false;
+    showNotes(notes);
+    return outcome == Outcome::Finished;
+}
+
+}  // namespace
+
+KeepingInPlay::KeepingInPlay(Session& playing, const KeptGame& kept) : session(playing) {
+    if (session.keeping == nullptr) return;
+    session.kept = &kept;
+    holdStops(true);
+}
+
+KeepingInPlay::~KeepingInPlay() {
+    if (session.keeping == nullptr) return;
+    session.kept = nullptr;
+    holdStops(false);
+}
+
+bool saveKept(const KeptGame& kept, Notes& notes) {
+    const Session& session = kept.session;
+    const SavedGame saved{kept.game, kept.chronicle, kept.codes, session.random, session.thinking, session.level};
+    if (!saveGame(session.keeping->store, saved, notes)) return false;
+    session.keeping->savedGameWaits = true;
+    return true;
+}
+
+void saveStopped(const KeptGame& kept) {
+    if (kept.session.keeping == nullptr || gameOver(kept.game)) return;
+    Notes notes;
+    saveKept(kept, notes);
+    // Seen only where the terminal is still there: a request to end.
+    for (const std::string& note : notes) print("\n", note);
+}
+
+void offerSavedGame(Session& session) {
+    if (session.keeping == nullptr) return;
+    SavedGame saved;
+    Notes notes;
+    const bool found = loadSavedGame(session.keeping->store, saved, notes);
+    if (!found && notes.empty()) return;
+    clearScreen();
+    printHeading(_("Sparat spel"));
+    print("\n");
+    for (const std::string& note : notes) print(note, "\n");
+    if (!found) {
+        print("\n", pressAnyKey());
+        waitForKey();
+        return;
+    }
+    if (!notes.empty()) print("\n");
+    describeSavedGame(saved);
+    if (!askYesOrNo(_("Vill du fortsätta det? (j/n): "))) {
+        session.keeping->savedGameWaits = true;
+        return;
+    }
+    if (playSavedGame(saved, session)) {
+        print("\n\n", pressAnyKey());
+        waitForKey();
+    }
+}
+
+bool mayStartNewGame(Session& session) {
+    if (session.keeping == nullptr || !session.keeping->savedGameWaits) return true;
+    if (!askYesOrNo(_("Ett sparat spel väntar. Vill du ersätta det med ett nytt spel? (j/n): "))) return false;
+    Notes notes;
+    dropSavedGame(session.keeping->store, notes);
+    session.keeping->savedGameWaits = false;
+    print("\n");
+    showNotes(notes);
+    return true;
+}
+
+void recordGame(const Session& session, const Game& game, bool finished, std::string& line, Notes& notes) {
+    if (session.keeping == nullptr || session.computers == 0 || game.count - session.computers != 1) return;
+    Tally tally;
+    const bool won = finished && winner(game) == 0;
+    if (recordResult(session.keeping->store, session.level, game.count, won, tally, notes)) {
+        line = resultLine(session.level, game.count, tally);
+    }
+}
+
+void showNotes(const Notes& notes) {
+    if (notes.empty()) return;
+    print("\n");
+    for (const std::string& note : notes) print(note, "\n");
+    print("\n", pressAnyKey());
+    waitForKey();
+}
+
+void writeResults() {
+    Results results;
+    Notes notes;
+    loadResults(findStore(), results, notes);
+    for (const std::string& note : notes) writeMessage(true, "karbunga77: " + note + "\n");
+    writeMessage(false, resultLines(results));
+}

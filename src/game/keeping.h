@@ -1,0 +1,60 @@
+// The game's side of the store: a game in play saved from its menu or when
+// the terminal goes away, taken up again at the next start, and a lone
+// person's results against the computer. Only a person at a terminal has
+// any of it: keys from a script save nothing and are asked nothing.
+#pragma once
+
+#include <string>
+
+#include "../store/store.h"
+#include "game.h"
+
+struct Keeping {
+    Store store;
+    // A saved game is there that this run keeps: a new game asks before it
+    // takes its place.
+    bool savedGameWaits = false;
+};
+
+// A game in play: all that saving it takes, as the turns leave it between
+// two cards.
+struct KeptGame {
+    const Game& game;
+    const Codes& codes;
+    const Session& session;
+    const Chronicle& chronicle;
+};
+
+// While in scope, and only for a person at a terminal: the game's menu can
+// save the game, and a stop ends play between two cards (Interrupted).
+struct KeepingInPlay {
+    KeepingInPlay(Session& session, const KeptGame& kept);
+    ~KeepingInPlay();
+    KeepingInPlay(const KeepingInPlay&) = delete;
+    KeepingInPlay& operator=(const KeepingInPlay&) = delete;
+    Session& session;
+};
+
+// Saves the game in play; notes say why it could not be.
+bool saveKept(const KeptGame& kept, Notes& notes);
+// Saves a game that was stopped between two cards; nothing for a game that
+// is over or cannot be kept.
+void saveStopped(const KeptGame& kept);
+
+// At the start: tells of files moved aside, and offers a saved game, which
+// is played on at once when the person says yes.
+void offerSavedGame(Session& session);
+// Before a new game: true to go on, false when a saved game waits and the
+// person keeps it.
+bool mayStartNewGame(Session& session);
+
+// Records a lone person's game against the computers: won when it was
+// finished with the person the winner, lost when ended or lost. line is
+// then the results line for that level and table; notes say what failed.
+void recordGame(const Session& session, const Game& game, bool finished, std::string& line, Notes& notes);
+// Shows the notes below the screen, and a pause; nothing when there are none.
+void showNotes(const Notes& notes);
+
+// --stats: every results line on standard output, any file moved aside on
+// standard error.
+void writeResults();

@@ -1,0 +1,186 @@
+// The store's files on Windows: the folder in the user's local application
+// data, MoveFileEx with write-through for atomic replacement, and
+// LockFileEx for the locks. Paths are UTF-8 in the game and UTF-16 for the
+// system.
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "files.h"
+
+int (*onFileStep)(FileStep step) = nullptr;
+
+namespace {
+
+constexpr LONGLONG kLargestFile = 16 * 1024 * 1024;
+
+std::wstring wide(const std::string& text) {
+    if (text.empty()) return L"";
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
+    return out;
+}
+
+std::string narrow(const wchar_t* text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) return "";
+    std::string out(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text, -1, out.data(), length, nullptr, nullptr);
+    out.pop_back();
+    return out;
+}
+
+bool stepFails(FileStep step) {
+    const int error = onFileStep != nullptr ? onFileStep(step) : 0;
+    if (error != 0) SetLastError(ERROR_WRITE_FAULT);
+    return error != 0;
+}
+
+// The system's own words for its last error.
+bool failed(const std::string& path, std::string& problem) {
+    const DWORD error = GetLastError();
+    wchar_t* message = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                   error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    std::string reason = message != nullptr ? narrow(message) : "";
+    if (message != nullptr) LocalFree(message);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
+    if (reason.empty()) reason = "error " + std::to_string(error);
+    problem = path + ": " + reason;
+    return false;
+}
+
+bool makeFolder(const std::string& folder) {
+    return CreateDirectoryW(wide(folder).c_str(), nullptr) != 0 || GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+bool storeFolderPath(std::string& folder, std::string& problem) {
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    if (local != nullptr && *local != L'\0') {
+        folder = narrow(local) + "\\karbunga77";
+        return true;
+    }
+    wchar_t* known = nullptr;
+    if (SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &known) == S_OK) {
+        folder = narrow(known) + "\\karbunga77";
+        CoTaskMemFree(known);
+        return true;
+    }
+    CoTaskMemFree(known);
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return failed("LOCALAPPDATA", problem);
+}
+
+bool makeStoreFolder(const std::string& folder, std::string& problem) {
+    // The local application data folder is the user's own; only the
+    // game's folder below it is made here.
+    if (!makeFolder(folder)) return failed(folder, problem);
+    const DWORD attributes = GetFileAttributesW(wide(folder).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return failed(folder, problem);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        SetLastError(ERROR_DIRECTORY);
+        return failed(folder, problem);
+    }
+    return true;
+}
+
+std::string pathIn(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
+
+bool fileExists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+ReadResult readWholeFile(const std::string& path, std::string& bytes, std::string& problem) {
+    const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES &&
+        (GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND)) {
+        return ReadResult::Missing;
+    }
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetLastError(ERROR_DIRECTORY);
+        failed(path, problem);
+        return ReadResult::Failed;
+    }
+    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    LARGE_INTEGER size{};
+    bool good = file != INVALID_HANDLE_VALUE && !stepFails(FileStep::Read) && GetFileSizeEx(file, &size) != 0;
+    if (good && size.QuadPart > kLargestFile) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        good = false;
+    }
+    bytes.assign(good ? static_cast<std::size_t>(size.QuadPart) : 0, '\0');
+    DWORD got = 0;
+    if (good && !bytes.empty()) {
+        good = ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) != 0 && got == bytes.size();
+    }
+    const DWORD error = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    SetLastError(error);
+    if (!good) {
+        failed(path, problem);
+        return ReadResult::Failed;
+    }
+    return ReadResult::Read;
+}
+
+bool replaceFile(const std::string& path, const std::string& bytes, std::string& problem) {
+    const std::string fresh = path + ".new";
+    if (stepFails(FileStep::Create)) return failed(path, problem);
+    HANDLE file = CreateFileW(wide(fresh).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return failed(path, problem);
+    DWORD written = 0;
+    bool good = !stepFails(FileStep::Write) &&
+                WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+                written == bytes.size() && !stepFails(FileStep::Flush) && FlushFileBuffers(file) != 0;
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    // Write-through: the rename is on the disk when the call returns, so
+    // there is no folder to flush as on POSIX.
+    good = good && !stepFails(FileStep::Rename) &&
+           MoveFileExW(wide(fresh).c_str(), wide(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (!good) {
+        const DWORD cause = GetLastError();
+        DeleteFileW(wide(fresh).c_str());
+        SetLastError(cause);
+        return failed(path, problem);
+    }
+    return true;
+}
+
+bool renameFile(const std::string& from, const std::string& to, std::string& problem) {
+    // Without MOVEFILE_REPLACE_EXISTING a name taken already fails.
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH) != 0 || failed(from, problem);
+}
+
+bool removeFile(const std::string& path, std::string& problem) {
+    return DeleteFileW(wide(path).c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND || failed(path, problem);
+}
+
+bool lockFile(const std::string& path, bool wait, FileLock& lock, std::string& problem) {
+    HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return failed(path, problem);
+    OVERLAPPED start{};
+    const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+    if (LockFileEx(file, flags, 0, 1, 0, &start) == 0) {
+        const DWORD error = GetLastError();
+        CloseHandle(file);
+        SetLastError(error);
+        return failed(path, problem);
+    }
+    lock.handle = reinterpret_cast<std::intptr_t>(file);
+    return true;
+}
+
+void unlockFile(FileLock& lock) {
+    if (lock.handle == -1) return;
+    CloseHandle(reinterpret_cast<HANDLE>(lock.handle));
+    lock.handle = -1;
+}

@@ -1,0 +1,187 @@
+#include "store.h"
+
+#include <ctime>
+
+#include "../console/console.h"
+#include "record.h"
+
+namespace {
+
+constexpr const char* kGameFile = "saved-game";
+constexpr const char* kGameLock = "saved-game.lock";
+constexpr const char* kGameKind = "game";
+constexpr const char* kResultsFile = "results";
+constexpr const char* kResultsLock = "results.lock";
+constexpr const char* kResultsKind = "results";
+constexpr int kGameVersion = 1;
+constexpr int kResultsVersion = 1;
+
+// The name beside the file that a file that cannot be believed is moved
+// to: the time it was found, and a number when that name is taken.
+bool moveAside(const std::string& path, std::string& aside, std::string& problem) {
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        aside = path + ".damaged-" + stamp + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+        if (fileExists(aside)) continue;
+        return renameFile(path, aside, problem);
+    }
+    return renameFile(path, aside, problem);
+}
+
+void noteMovedAside(Opened opened, const std::string& path, const std::string& aside, Notes& notes) {
+    if (opened == Opened::UnknownVersion) {
+        notes.push_back(formatted(_("%s är av en okänd version och har flyttats undan till %s."), path.c_str(),
+                                  aside.c_str()));
+    } else if (opened == Opened::NotOurs) {
+        notes.push_back(formatted(_("%s är inte spelets fil och har flyttats undan till %s."), path.c_str(),
+                                  aside.c_str()));
+    } else {
+        notes.push_back(formatted(_("%s var skadad och har flyttats undan till %s."), path.c_str(), aside.c_str()));
+    }
+}
+
+// Reads a file of the kind and version, and its content with read. A
+// missing file is no file; one that cannot be read or believed is moved
+// aside, with a note; false then too. The caller holds the lock under
+// which the file is written.
+template <typename Read>
+bool readRecordFile(const std::string& path, const char* kind, int version, Read read, Notes& notes) {
+    std::string bytes;
+    std::string problem;
+    const ReadResult result = readWholeFile(path, bytes, problem);
+    if (result == ReadResult::Missing) return false;
+    std::string content;
+    Opened opened = result == ReadResult::Read ? openRecord(bytes, kind, version, content) : Opened::Damaged;
+    // Sealed right but not what this program writes.
+    if (opened == Opened::Good && !read(content)) opened = Opened::NotOurs;
+    if (opened == Opened::Good) return true;
+    std::string aside;
+    std::string moveProblem;
+    if (!moveAside(path, aside, moveProblem)) {
+        notes.push_back(formatted(_("%s kunde inte läsas och inte flyttas undan (%s); den lämnas som den är."),
+                                  path.c_str(), moveProblem.c_str()));
+    } else if (result == ReadResult::Failed) {
+        notes.push_back(formatted(_("Kunde inte läsa %s; filen har flyttats undan till %s."), problem.c_str(),
+                                  aside.c_str()));
+    } else {
+        noteMovedAside(opened, path, aside, notes);
+    }
+    return false;
+}
+
+bool readGameFile(const std::string& path, SavedGame& saved, Notes& notes) {
+    return readRecordFile(
+        path, kGameKind, kGameVersion, [&](const std::string& content) { return readSavedGame(content, saved); },
+        notes);
+}
+
+bool readResultsFile(const std::string& path, Results& results, Notes& notes) {
+    return readRecordFile(
+        path, kResultsKind, kResultsVersion, [&](const std::string& content) { return readResults(content, results); },
+        notes);
+}
+
+// A file that could be neither read nor moved aside is still there after
+// reading it failed: it is never replaced.
+bool unreadFileLeft(const std::string& path, std::string& problem) {
+    if (!fileExists(path)) return false;
+    problem = _("den gamla filen kunde inte flyttas undan");
+    return true;
+}
+
+// Makes the folder when it is not there yet and takes a lock in it.
+bool lockIn(const Store& store, const char* name, bool wait, FileLock& lock, std::string& problem) {
+    if (store.folder.empty()) {
+        problem = store.problem;
+        return false;
+    }
+    return makeStoreFolder(store.folder, problem) && lockFile(pathIn(store.folder, name), wait, lock, problem);
+}
+
+// This run's claim on the saved game's place, taken once and kept.
+bool claimGame(Store& store, std::string& problem) {
+    if (store.gameLock.handle != -1) return true;
+    if (lockIn(store, kGameLock, false, store.gameLock, problem)) return true;
+    if (store.folder.empty() || !fileExists(pathIn(store.folder, kGameLock))) return false;
+    problem = _("ett annat spel som körs håller platsen för sparade spel");
+    return false;
+}
+
+}  // namespace
+
+Store findStore() {
+    Store store;
+    if (!storeFolderPath(store.folder, store.problem)) store.folder.clear();
+    return store;
+}
+
+bool savedGameThere(const Store& store) { return !store.folder.empty() && fileExists(pathIn(store.folder, kGameFile)); }
+
+bool loadSavedGame(Store& store, SavedGame& saved, Notes& notes) {
+    std::string problem;
+    if (!savedGameThere(store) || !claimGame(store, problem)) return false;
+    store.gameLoaded = readGameFile(pathIn(store.folder, kGameFile), saved, notes);
+    return store.gameLoaded;
+}
+
+bool saveGame(Store& store, const SavedGame& saved, Notes& notes) {
+    std::string problem;
+    bool done = claimGame(store, problem);
+    const std::string path = pathIn(store.folder, kGameFile);
+    // The game this run took up is replaced; any other saved since is
+    // another run's and is kept, and a file that cannot be read is moved
+    // aside first, so that nothing unread is ever overwritten.
+    SavedGame other;
+    if (done && !store.gameLoaded && readGameFile(path, other, notes)) {
+        problem = _("ett annat sparat spel väntar redan");
+        done = false;
+    }
+    done = done && (store.gameLoaded || !unreadFileLeft(path, problem)) && replaceFile(path, sealRecord(kGameKind, kGameVersion, savedGameContent(saved)), problem);
+    if (!done) notes.push_back(formatted(_("Spelet kunde inte sparas: %s."), problem.c_str()));
+    store.gameLoaded = store.gameLoaded || done;
+    return done;
+}
+
+void dropSavedGame(Store& store, Notes& notes) {
+    std::string problem;
+    if (!claimGame(store, problem) || !removeFile(pathIn(store.folder, kGameFile), problem)) {
+        notes.push_back(formatted(_("Det sparade spelet kunde inte tas bort: %s."), problem.c_str()));
+    }
+    store.gameLoaded = false;
+}
+
+bool recordResult(const Store& store, Level level, int seats, bool won, Tally& tally, Notes& notes) {
+    std::string problem;
+    FileLock lock;
+    bool done = lockIn(store, kResultsLock, true, lock, problem);
+    if (done) {
+        const std::string path = pathIn(store.folder, kResultsFile);
+        Results results;
+        const bool read = readResultsFile(path, results, notes);
+        if (!read) results = Results{};
+        addResult(results, level, seats, won);
+        tally = tallyOf(results, level, seats);
+        done = (read || !unreadFileLeft(path, problem)) &&
+               replaceFile(path, sealRecord(kResultsKind, kResultsVersion, resultsContent(results)), problem);
+        unlockFile(lock);
+    }
+    if (!done) notes.push_back(formatted(_("Resultatet kunde inte sparas: %s."), problem.c_str()));
+    return done;
+}
+
+void loadResults(const Store& store, Results& results, Notes& notes) {
+    results = Results{};
+    std::string problem;
+    FileLock lock;
+    if (store.folder.empty() || !fileExists(pathIn(store.folder, kResultsFile))) return;
+    // Under the lock: a file found damaged is moved aside, and only a file
+    // nobody is writing can be found damaged.
+    if (!lockIn(store, kResultsLock, true, lock, problem)) {
+        notes.push_back(formatted(_("Resultaten kunde inte läsas: %s."), problem.c_str()));
+        return;
+    }
+    if (!readResultsFile(pathIn(store.folder, kResultsFile), results, notes)) results = Results{};
+    unlockFile(lock);
+}

@@ -1,0 +1,293 @@
+// Saving a game from its menu and at a stop, taking it up again, and a lone
+// person's results, on the scripted terminal.
+#include "game/keeping.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "console/script.h"
+#include "menu/menu.h"
+#include "session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kMainMenu =
+    "Karbunga 77 :: Meny\n====================\n1. Nytt Spel\n2. Regler\n3. Om\n4. Avsluta\n\nVal: ";
+const std::string kGameMenu =
+    "Karbunga 77 :: Paus\n====================\n1. Fortsätt spelet\n2. Tips\n3. Regler\n4. Avsluta spelet\n"
+    "5. Spara och avsluta\n\nVal: ";
+const std::string kCardPrompt = "Lägg kort nummer: ";
+const std::string kPause = "Tryck på valfri tangent för att fortsätta...";
+
+// A state folder of the test's own, as XDG_STATE_HOME.
+class Keeps : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "karbunga77-keeping-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        base_ = pattern;
+        oldState_ = std::getenv("XDG_STATE_HOME");
+        useFolder("run");
+    }
+    void TearDown() override {
+        setenv("XDG_STATE_HOME", oldState_.c_str(), 1);
+        fs::remove_all(base_);
+    }
+    // The state folder from now on: one of the test's own.
+    void useFolder(const std::string& name) { setenv("XDG_STATE_HOME", (base_ + "/" + name).c_str(), 1); }
+    std::string savedGamePath(const std::string& name = "run") const {
+        return base_ + "/" + name + "/karbunga77/saved-game";
+    }
+
+    // The menu loop as main() runs it for a person at a terminal, on the
+    // keys, a run of its own; true when it stopped (Interrupted).
+    // The keys come in chunks, as typed by hand, a pause after each: a lone
+    // Escape is told from an escape sequence.
+    bool runKept(const std::vector<std::string>& chunks, void (*refill)() = nullptr, int computers = 3,
+                 std::uint32_t seed = 5) {
+        resetAll(seed, true);
+        testSession().computers = computers;
+        Keeping keeping{findStore()};
+        testSession().keeping = &keeping;
+        for (const std::string& chunk : chunks) {
+            scriptType(chunk);
+            scriptPause();
+        }
+        scriptWhenDry(refill);
+        bool stopped = false;
+        try {
+            runUntilInputEnds([] { runMenu(testSession()); });
+        } catch (const Interrupted&) {
+            flushOutput();
+            stopped = true;
+        }
+        unlockFile(keeping.store.gameLock);
+        testSession().keeping = nullptr;
+        return stopped;
+    }
+
+    std::string base_;
+    std::string oldState_;
+};
+
+// Card 1 at every card prompt, a key at every pause, until the standings.
+int stopAtPrompt = -1;
+int stopAtPause = -1;
+int prompts = 0;
+int pauses = 0;
+void playOnToTheEnd() {
+    const std::string& output = scriptOutput();
+    if (output.find("Ställning") != std::string::npos && endsWith(output, kPause)) return;
+    if (endsWith(output, kCardPrompt)) {
+        if (prompts++ == stopAtPrompt) return scriptStop();
+        scriptType("1\n");
+    } else if (endsWith(output, kPause)) {
+        if (pauses++ == stopAtPause) return scriptStop();
+        scriptType(" ");
+    } else if (endsWith(output, "(j/n): ")) {
+        scriptType("j");
+    } else if (endsWith(output, "Val: ")) {
+        scriptType("1\n1\n");
+    }
+}
+
+void startCounting(int promptStop, int pauseStop) {
+    stopAtPrompt = promptStop;
+    stopAtPause = pauseStop;
+    prompts = 0;
+    pauses = 0;
+}
+
+// The output from the first screen that shows the hand to the standings.
+std::string fromFirstHand(const std::string& output, std::size_t from = 0) {
+    const std::size_t hand = output.find("Dina kort", from);
+    const std::size_t start = output.rfind(kScriptClear, hand);
+    const std::size_t end = output.find("Ställning", start);
+    return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+struct StopCase {
+    const char* name;
+    int prompt;
+    int pause;
+};
+
+class StoppedGames : public Keeps, public testing::WithParamInterface<StopCase> {};
+
+// Stopped at a card prompt, the game takes up at that same screen; stopped
+// at the pause after a card, that card is finished and the game takes up
+// where it went on. From there every byte is the unbroken game's.
+TEST_P(StoppedGames, PlayOnExactlyAsWithoutTheBreak) {
+    useFolder("unbroken");
+    startCounting(-1, -1);
+    ASSERT_FALSE(runKept({}, playOnToTheEnd));
+    const std::string unbroken = scriptOutput();
+    ASSERT_NE(unbroken.find("Ställning"), std::string::npos);
+
+    useFolder("run");
+    startCounting(GetParam().prompt, GetParam().pause);
+    ASSERT_TRUE(runKept({}, playOnToTheEnd));
+    ASSERT_TRUE(fs::exists(savedGamePath()));
+    const std::string stopped = scriptOutput();
+    // The screens up to the stop were the unbroken game's.
+    ASSERT_EQ(unbroken.compare(0, stopped.size(), stopped), 0);
+
+    startCounting(-1, -1);
+    ASSERT_FALSE(runKept({}, playOnToTheEnd));
+    const std::string resumed = scriptOutput();
+    ASSERT_EQ(resumed.rfind(std::string(kScriptClear) + "Karbunga 77 :: Sparat spel\n===========================\n\n"
+                                           "Ett sparat spel väntar: 4 platser, 3 datorer (normal), runda ",
+                            0),
+              0u)
+        << resumed;
+    const std::string after = fromFirstHand(resumed);
+    ASSERT_NE(after.find(kCardPrompt), std::string::npos);
+    // Where the resumed game starts in the unbroken one: at the screen
+    // that was stopped, or the next hand after the finished card.
+    const std::size_t at = unbroken.find(after.substr(0, after.find(kCardPrompt)));
+    ASSERT_NE(at, std::string::npos) << after;
+    EXPECT_EQ(after, fromFirstHand(unbroken, at));
+    // The ended game's file is gone.
+    EXPECT_FALSE(fs::exists(savedGamePath()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, StoppedGames,
+                         testing::Values(StopCase{"FirstCardPrompt", 0, -1}, StopCase{"ThirdCardPrompt", 2, -1},
+                                         StopCase{"PauseAfterFirstCard", -1, 0},
+                                         StopCase{"PauseAfterFourthCard", -1, 3}),
+                         [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Keeps, TheGamesMenuSavesAndTheNextStartTakesItUp) {
+    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", "4\n"}));
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 4u) << scriptOutput();
+    const std::string hand = screens[1];
+    ASSERT_NE(hand.find("Dina kort"), std::string::npos);
+    // Saved, then the main menu at once, without a pause.
+    EXPECT_EQ(screens[2], kGameMenu + "5\n\n");
+    EXPECT_EQ(screens[3], kMainMenu + "4\n\n");
+    ASSERT_TRUE(fs::exists(savedGamePath()));
+
+    // The keys end at the hand: a terminal gone, and the game saved again.
+    ASSERT_TRUE(runKept({"j"}));
+    const auto again = screensOf(scriptOutput());
+    ASSERT_EQ(again.size(), 2u) << scriptOutput();
+    EXPECT_EQ(again[0],
+              "Karbunga 77 :: Sparat spel\n===========================\n\n"
+              "Ett sparat spel väntar: 4 platser, 3 datorer (normal), runda 1.\nVill du fortsätta det? (j/n): ");
+    // The hand as it was, its news and table too.
+    EXPECT_EQ(again[1], hand);
+}
+
+TEST_F(Keeps, ScriptsAreNeitherAskedNorSaved) {
+    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", "4\n"}));
+    // The same keys from a script: no saved game is offered, no fifth choice.
+    const std::string piped = runProgram("1\n1\n\x1b", 5, false, 3);
+    EXPECT_EQ(piped.find("Sparat spel"), std::string::npos);
+    EXPECT_EQ(piped.find("Spara och avsluta"), std::string::npos);
+    EXPECT_TRUE(fs::exists(savedGamePath()));
+}
+
+TEST_F(Keeps, DecliningKeepsTheGameAndANewGameAsksToReplaceIt) {
+    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", "4\n"}));
+    const std::string question = "Ett sparat spel väntar. Vill du ersätta det med ett nytt spel? (j/n): ";
+    ASSERT_FALSE(runKept({"n", "1\n", "n", "1\n", "j"}));
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 3u) << scriptOutput();
+    EXPECT_TRUE(endsWith(screens[0], "Vill du fortsätta det? (j/n): "));
+    // No: the main menu again, at once, and the game is kept.
+    EXPECT_EQ(screens[1], kMainMenu + "1\n\n" + question);
+    EXPECT_EQ(screens[2], kMainMenu + "1\n\n" + question + "\nHur många personer spelar? (1-5): ");
+    EXPECT_FALSE(fs::exists(savedGamePath()));
+}
+
+TEST_F(Keeps, DecliningTheReplacementKeepsTheGame) {
+    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", "4\n"}));
+    ASSERT_FALSE(runKept({"n", "1\n", "n", "4\n"}));
+    EXPECT_TRUE(fs::exists(savedGamePath()));
+    // Still there to take up at the next start.
+    ASSERT_TRUE(runKept({"j"}));
+    EXPECT_NE(scriptOutput().find("Dina kort"), std::string::npos);
+}
+
+// A table with codes taken up in the middle of a turn: the hand is shown
+// only after the code, as at any turn.
+TEST_F(Keeps, ACodeTableTakenUpInTheMiddleOfATurnAsksTheCode) {
+    SavedGame saved;
+    saved.random = Random{9};
+    startGame(saved.game, 2, saved.random);
+    saved.game.cardsToPlay = 1;
+    saved.game.cardsPlayed = 1;
+    saved.chronicle = startChronicle(2);
+    noteTurn(saved.chronicle, 0);
+    saved.codes[0] = {U'a', U'b', U'c'};
+    saved.codes[1] = {U'd', U'e', U'f'};
+    {
+        Store store = findStore();
+        Notes notes;
+        ASSERT_TRUE(saveGame(store, saved, notes));
+        unlockFile(store.gameLock);
+    }
+    ASSERT_TRUE(runKept({"j", "xyz", "abc"}, nullptr, 0));
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 3u) << scriptOutput();
+    EXPECT_TRUE(endsWith(screens[0], "Ett sparat spel väntar: 2 platser, inga datorer, runda 1.\n"
+                                     "Vill du fortsätta det? (j/n): "));
+    EXPECT_EQ(screens[1], "Karbunga 77 :: Spelare 1\n=========================\n\n"
+                          "Mata in din spelkod (vad du skriver syns INTE): ***\nFel Kod! Försök igen: ***");
+    EXPECT_NE(screens[2].find("Du ska lägga 1 kort till."), std::string::npos) << screens[2];
+}
+
+// What the end screen says after each game against seven computers.
+std::string resultOfGame(const std::string& output) {
+    const std::size_t at = output.rfind("Mot normala datorer");
+    if (at == std::string::npos) return "";
+    return output.substr(at, output.find('\n', at) - at);
+}
+
+TEST_F(Keeps, EveryFinishedGameAddsToTheResultsLine) {
+    std::string expected[2];
+    int wins = 0;
+    for (int game = 0; game < 2; ++game) {
+        startCounting(-1, -1);
+        ASSERT_FALSE(runKept({}, playOnToTheEnd, 7, 11 + game));
+        const std::string output = scriptOutput();
+        wins += output.find("Du vann!") != std::string::npos;
+        const int games = game + 1;
+        const std::string winsText = wins == 1 ? "1 vinst" : std::to_string(wins) + " vinster";
+        expected[game] = "Mot normala datorer vid 8 platser: " + winsText + " av " + std::to_string(games) +
+                         " spel (" + std::to_string((wins * 200 + games) / (games * 2)) + " %).";
+        EXPECT_EQ(resultOfGame(output), expected[game]);
+        // Below the standings, above the line that ends the screen.
+        EXPECT_NE(output.find(expected[game] + "\n\n------- ------ ----- ---- --- -- -\n\n" + kPause),
+                  std::string::npos);
+    }
+    Results results;
+    Notes notes;
+    loadResults(findStore(), results, notes);
+    EXPECT_EQ(tallyOf(results, Level::Normal, 8).games, 2);
+    EXPECT_EQ(tallyOf(results, Level::Normal, 8).wins, wins);
+}
+
+TEST_F(Keeps, AnEndedGameCountsAsPlayedAndNotWon) {
+    ASSERT_FALSE(runKept({"1\n", "\x1b", "4\n", "j", "4\n"}, nullptr, 7));
+    Results results;
+    Notes notes;
+    loadResults(findStore(), results, notes);
+    const Tally& tally = tallyOf(results, Level::Normal, 8);
+    EXPECT_EQ(tally.games, 1);
+    EXPECT_EQ(tally.wins, 0);
+}
+
+TEST_F(Keeps, GamesOfSeveralPeopleKeepNoResults) {
+    ASSERT_FALSE(runKept({"1\n", "2\n", "abcabcdefdef", "abc", "\x1b", "4\n", "j", "4\n"}, nullptr, 3));
+    EXPECT_FALSE(fs::exists(base_ + "/run/karbunga77/results"));
+}
+
+}  // namespace

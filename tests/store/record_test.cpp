@@ -1,0 +1,172 @@
+// The frame of the game's files, and the two kinds of content in it.
+#include "store/record.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "game/chronicle.h"
+#include "store/results.h"
+#include "store/saved_game.h"
+
+namespace {
+
+TEST(Record, ChecksumIsTheStandardCrc32) {
+    // The check value every CRC-32 implementation is tried with.
+    EXPECT_EQ(crc32Of("123456789"), 0xcbf43926u);
+    EXPECT_EQ(crc32Of(""), 0u);
+}
+
+TEST(Record, SealedContentOpensAsItWas) {
+    const std::string sealed = sealRecord("results", 1, "a 1\nb 2\n");
+    char tail[32];
+    std::snprintf(tail, sizeof tail, "crc32 %08x\n", crc32Of("karbunga77 results 1\na 1\nb 2\n"));
+    EXPECT_EQ(sealed, std::string("karbunga77 results 1\na 1\nb 2\n") + tail);
+    std::string content;
+    ASSERT_EQ(openRecord(sealed, "results", 1, content), Opened::Good);
+    EXPECT_EQ(content, "a 1\nb 2\n");
+}
+
+struct OpenCase {
+    const char* name;
+    std::string bytes;
+    Opened expected;
+};
+
+class Opening : public testing::TestWithParam<OpenCase> {};
+
+TEST_P(Opening, TellsWhatIsWrong) {
+    std::string content;
+    EXPECT_EQ(openRecord(GetParam().bytes, "results", 1, content), GetParam().expected);
+}
+
+const std::string kGood = sealRecord("results", 1, "result hard 4 23 7 3 1\n");
+
+std::string flipped(std::string text, std::size_t at) {
+    text[at] ^= 0x01;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Opening,
+    testing::Values(OpenCase{"Good", kGood, Opened::Good}, OpenCase{"Empty", "", Opened::Damaged},
+                    OpenCase{"CutInTheFirstLine", kGood.substr(0, 12), Opened::Damaged},
+                    OpenCase{"CutInTheContent", kGood.substr(0, 30), Opened::Damaged},
+                    OpenCase{"CutInTheChecksum", kGood.substr(0, kGood.size() - 3), Opened::Damaged},
+                    OpenCase{"ByteChanged", flipped(kGood, 30), Opened::Damaged},
+                    OpenCase{"ChecksumChanged", flipped(kGood, kGood.size() - 2), Opened::Damaged},
+                    OpenCase{"LaterVersion", sealRecord("results", 2, "result hard 4 23 7 3 1\n"),
+                             Opened::UnknownVersion},
+                    OpenCase{"OtherKind", sealRecord("game", 1, "seats 2 1\n"), Opened::NotOurs},
+                    OpenCase{"OtherProgram", "[settings]\nvolume=3\n", Opened::NotOurs}),
+    [](const testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.name); });
+
+TEST(Results, ContentReadsBackAndRunsAreCounted) {
+    Results results;
+    for (bool won : {true, true, false, true, true, true, false, true}) addResult(results, Level::Hard, 4, won);
+    addResult(results, Level::Easy, 2, true);
+    const Tally& hard = tallyOf(results, Level::Hard, 4);
+    EXPECT_EQ(hard.games, 8);
+    EXPECT_EQ(hard.wins, 6);
+    EXPECT_EQ(hard.bestRun, 3);
+    EXPECT_EQ(hard.currentRun, 1);
+    const std::string content = resultsContent(results);
+    EXPECT_EQ(content, "result easy 2 1 1 1 1\nresult hard 4 8 6 3 1\n");
+    Results again;
+    ASSERT_TRUE(readResults(content, again));
+    EXPECT_EQ(resultsContent(again), content);
+}
+
+TEST(Results, ContentThatCannotBeRightIsRefused) {
+    Results results;
+    for (const char* content : {"result hard 4 5 6 1 1\n", "result hard 9 5 1 1 1\n", "result expert 4 5 1 1 1\n",
+                                "result hard 4 5 2 1 2\n", "result hard 4 0 0 0 0\n", "result hard 4 5 1 1\n",
+                                "result hard 4 5 1 1 1 1\n", "result hard 4 -5 1 1 1\n", "result hard 4 05 1 1 1\n",
+                                "result hard 4 5 1 1 1\nresult hard 4 5 1 1 1\n", "score 3\n", "result hard 4 5 1 1 1"}) {
+        EXPECT_FALSE(readResults(content, results)) << content;
+    }
+}
+
+TEST(Results, LineAndAllLinesInSwedish) {
+    Tally tally{23, 7, 3, 1};
+    EXPECT_EQ(resultLine(Level::Hard, 4, tally), "Mot svåra datorer vid 4 platser: 7 vinster av 23 spel (30 %).");
+    EXPECT_EQ(resultLine(Level::Easy, 2, Tally{1, 1, 1, 1}), "Mot lätta datorer vid 2 platser: 1 vinst av 1 spel (100 %).");
+    // 2 of 3 is 66.7 %: rounded to the nearest.
+    EXPECT_EQ(resultLine(Level::Normal, 8, Tally{3, 2, 2, 0}),
+              "Mot normala datorer vid 8 platser: 2 vinster av 3 spel (67 %).");
+    Results results;
+    EXPECT_EQ(resultLines(results), "Inga resultat mot datorn ännu.\n");
+    tallyOf(results, Level::Hard, 4) = tally;
+    tallyOf(results, Level::Easy, 3) = Tally{2, 0, 0, 0};
+    EXPECT_EQ(resultLines(results),
+              "Mot lätta datorer vid 3 platser: 0 vinster av 2 spel (0 %). Längsta vinstsvit 0, nuvarande 0.\n"
+              "Mot svåra datorer vid 4 platser: 7 vinster av 23 spel (30 %). Längsta vinstsvit 3, nuvarande 1.\n");
+}
+
+// A game in the middle of play: dealt from a seed, a few cards laid.
+SavedGame gameInPlay() {
+    SavedGame saved;
+    saved.random = Random{77};
+    startGame(saved.game, 4, saved.random);
+    saved.game.openSeats = 0xf;
+    saved.chronicle = startChronicle(2);
+    for (int card = 0; card < 9; ++card) {
+        if (saved.game.cardsPlayed == 0) noteTurn(saved.chronicle, saved.game.current);
+        noteCard(saved.chronicle, layCard(saved.game, card % kHandSize, saved.random));
+    }
+    saved.codes[0] = {U'a', U'å', 0xdc80};
+    saved.codes[1] = {U'1', U'2', U'3'};
+    saved.thinking = ComputerRandom{0xfedcba9876543210u};
+    saved.level = Level::Hard;
+    return saved;
+}
+
+TEST(SavedGames, ContentReadsBackFieldForField) {
+    const SavedGame saved = gameInPlay();
+    ASSERT_FALSE(saved.game.seats[0].out);
+    SavedGame again;
+    ASSERT_TRUE(readSavedGame(savedGameContent(saved), again));
+    EXPECT_EQ(savedGameContent(again), savedGameContent(saved));
+    // Played on, both deal and lay the same cards.
+    SavedGame original = saved;
+    for (int card = 0; card < 40 && !gameOver(original.game); ++card) {
+        const LayReport expected = layCard(original.game, card % kHandSize, original.random);
+        const LayReport actual = layCard(again.game, card % kHandSize, again.random);
+        ASSERT_EQ(actual.card, expected.card);
+        ASSERT_EQ(actual.newCard, expected.newCard);
+        ASSERT_EQ(actual.sum, expected.sum);
+    }
+    EXPECT_EQ(savedGameContent(again), savedGameContent(original));
+    again = SavedGame{};
+    ASSERT_TRUE(readSavedGame(savedGameContent(saved), again));
+    EXPECT_EQ(again.random.state, saved.random.state);
+    EXPECT_EQ(again.thinking.state, saved.thinking.state);
+    EXPECT_EQ(again.codes, saved.codes);
+    EXPECT_EQ(again.level, Level::Hard);
+    EXPECT_EQ(again.chronicle.round, saved.chronicle.round);
+    EXPECT_EQ(again.chronicle.cards.size(), 9u);
+    EXPECT_EQ(again.chronicle.toldTo, saved.chronicle.toldTo);
+}
+
+// A line of the content replaced by another.
+std::string withLine(const std::string& content, const std::string& start, const std::string& line) {
+    const std::size_t at = content.find("\n" + start) + 1;
+    return content.substr(0, at) + line + content.substr(content.find('\n', at));
+}
+
+TEST(SavedGames, GamesThatDoNotAddUpAreRefused) {
+    const std::string content = savedGameContent(gameInPlay());
+    SavedGame saved;
+    for (const std::string& changed :
+         {withLine(content, "seat ", "seat 3 0 1 1 1 1"), withLine(content, "turn ", "turn 9 1 0 1 0 1 4"),
+          withLine(content, "turn ", "turn 0 0 0 1 0 1 4"), withLine(content, "turn ", "turn 0 1 0 0 0 1 4"),
+          withLine(content, "turn ", "turn 0 1 0 1 0 1 3"), withLine(content, "deck ", "deck 1 57"),
+          withLine(content, "level ", "level expert"), withLine(content, "cards ", "cards 99"),
+          withLine(content, "card ", "card 0 60 2 5 1 3 0 0"), withLine(content, "told ", "told 99 0"),
+          content.substr(0, content.size() - 5), content + "extra 1\n", std::string("")}) {
+        EXPECT_FALSE(readSavedGame(changed, saved)) << changed;
+    }
+}
+
+}  // namespace

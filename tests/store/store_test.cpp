@@ -1,0 +1,467 @@
+// The store's files on the real file system: where they go, how they are
+// written, what happens to files that cannot be believed, and the faults a
+// disk can have.
+#include "store/store.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "engine/engine.h"
+#include "game/chronicle.h"
+#include "store/record.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A state folder of the test's own, as XDG_STATE_HOME, and the game's
+// folder inside it; the environment and the fault hook are put back after.
+class StoreFiles : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "karbunga77-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        base_ = pattern;
+        const char* old = std::getenv("XDG_STATE_HOME");
+        oldState_ = old != nullptr ? old : "";
+        setenv("XDG_STATE_HOME", base_.c_str(), 1);
+        folder_ = base_ + "/karbunga77";
+    }
+    void TearDown() override {
+        onFileStep = nullptr;
+        setenv("XDG_STATE_HOME", oldState_.c_str(), 1);
+        std::error_code ignored;
+        fs::permissions(folder_, fs::perms::owner_all, ignored);
+        fs::remove_all(base_, ignored);
+    }
+
+    std::string path(const std::string& name) const { return folder_ + "/" + name; }
+    static std::string contentOf(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static void write(const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    // The files moved aside from name.
+    std::vector<std::string> movedAside(const std::string& name) const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            const std::string file = entry.path().filename().string();
+            if (file.rfind(name + ".damaged-", 0) == 0) found.push_back(entry.path().string());
+        }
+        return found;
+    }
+    Tally record(bool won, Notes& notes, bool* done = nullptr) {
+        Tally tally;
+        const bool recorded = recordResult(findStore(), Level::Hard, 4, won, tally, notes);
+        if (done != nullptr) *done = recorded;
+        return tally;
+    }
+
+    std::string base_;
+    std::string folder_;
+    std::string oldState_;
+};
+
+// A game of four, one person, a few cards in.
+SavedGame aGame(std::uint32_t seed) {
+    SavedGame saved;
+    saved.random = Random{seed};
+    startGame(saved.game, 4, saved.random);
+    saved.chronicle = startChronicle(1);
+    noteTurn(saved.chronicle, 0);
+    noteCard(saved.chronicle, layCard(saved.game, 0, saved.random));
+    return saved;
+}
+
+TEST_F(StoreFiles, FolderAndFilesArePrivateAndMadeWhenMissing) {
+    Notes notes;
+    bool done = false;
+    const Tally tally = record(true, notes, &done);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(tally.games, 1);
+    struct stat status {};
+    ASSERT_EQ(stat(folder_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    ASSERT_EQ(stat(path("results").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    Store store = findStore();
+    ASSERT_TRUE(saveGame(store, aGame(1), notes));
+    ASSERT_EQ(stat(path("saved-game").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    // Nothing is left beside them but the locks.
+    for (const auto& entry : fs::directory_iterator(folder_)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name == "results" || name == "saved-game" || (name.size() > 5 && name.substr(name.size() - 5) == ".lock"))
+            << name;
+    }
+}
+
+TEST_F(StoreFiles, AFolderThatIsNotPrivateIsMadeSo) {
+    ASSERT_EQ(mkdir(folder_.c_str(), 0755), 0);
+    Notes notes;
+    record(true, notes);
+    struct stat status {};
+    ASSERT_EQ(stat(folder_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+TEST_F(StoreFiles, ResultsAddUpAcrossRecords) {
+    Notes notes;
+    for (bool won : {true, true, false, true}) record(won, notes);
+    const Tally tally = record(true, notes);
+    EXPECT_EQ(tally.games, 5);
+    EXPECT_EQ(tally.wins, 4);
+    EXPECT_EQ(tally.bestRun, 2);
+    EXPECT_EQ(tally.currentRun, 2);
+    Results results;
+    loadResults(findStore(), results, notes);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(resultsContent(results), "result hard 4 5 4 2 2\n");
+}
+
+TEST_F(StoreFiles, ASavedGameComesBackAndGoesWhenDropped) {
+    Notes notes;
+    const SavedGame saved = aGame(7);
+    {
+        Store store = findStore();
+        ASSERT_TRUE(saveGame(store, saved, notes));
+        unlockFile(store.gameLock);
+    }
+    Store store = findStore();
+    ASSERT_TRUE(savedGameThere(store));
+    SavedGame loaded;
+    ASSERT_TRUE(loadSavedGame(store, loaded, notes));
+    EXPECT_EQ(savedGameContent(loaded), savedGameContent(saved));
+    // Saved again by the run that took it up, it is replaced.
+    ASSERT_TRUE(saveGame(store, aGame(8), notes));
+    dropSavedGame(store, notes);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_FALSE(savedGameThere(store));
+    unlockFile(store.gameLock);
+}
+
+TEST_F(StoreFiles, ASavedGameIsClaimedByOneRunOnly) {
+    Notes notes;
+    Store first = findStore();
+    ASSERT_TRUE(saveGame(first, aGame(1), notes));
+    // The lock is per open file: a second store in this process is another run.
+    Store second = findStore();
+    SavedGame loaded;
+    EXPECT_FALSE(loadSavedGame(second, loaded, notes));
+    EXPECT_TRUE(notes.empty());
+    EXPECT_FALSE(saveGame(second, aGame(2), notes));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "Spelet kunde inte sparas: ett annat spel som körs håller platsen för sparade spel.");
+    unlockFile(first.gameLock);
+    // Once the first run is gone, the second still does not overwrite the
+    // game it never read.
+    notes.clear();
+    EXPECT_FALSE(saveGame(second, aGame(2), notes));
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], "Spelet kunde inte sparas: ett annat sparat spel väntar redan.");
+    ASSERT_TRUE(loadSavedGame(second, loaded, notes));
+    EXPECT_EQ(savedGameContent(loaded), savedGameContent(aGame(1)));
+    unlockFile(second.gameLock);
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string damaged(const std::string& path, const std::string& aside) {
+    return path + " var skadad och har flyttats undan till " + aside + ".";
+}
+
+std::string unreadable(const std::string& path, const std::string& aside, int error) {
+    return "Kunde inte läsa " + path + ": " + std::strerror(error) + "; filen har flyttats undan till " + aside + ".";
+}
+
+struct DamageCase {
+    const char* name;
+    // Puts the damage where the file should be, given the good file.
+    void (*damage)(const std::string& path, const std::string& good);
+    // The line that says so.
+    std::string (*said)(const std::string& path, const std::string& aside);
+    // The error reading fails with, as a disk would fail it (0: none).
+    int readError = 0;
+};
+
+class DamagedFiles : public StoreFiles, public testing::WithParamInterface<DamageCase> {
+protected:
+    void damage(const std::string& name, const std::string& good) {
+        GetParam().damage(path(name), good);
+        static int readError;
+        readError = GetParam().readError;
+        if (readError != 0) onFileStep = [](FileStep step) { return step == FileStep::Read ? readError : 0; };
+    }
+};
+
+// Each file that cannot be believed is moved aside with one line saying so,
+// and the game goes on without it: the results start again, and no saved
+// game is offered.
+TEST_P(DamagedFiles, AreMovedAsideWithALine) {
+    ASSERT_EQ(mkdir(folder_.c_str(), 0700), 0);
+    Results earlier;
+    addResult(earlier, Level::Hard, 4, true);
+    damage("results", sealRecord("results", 1, resultsContent(earlier)));
+    Notes notes;
+    bool done = false;
+    const Tally tally = record(false, notes, &done);
+    onFileStep = nullptr;
+    ASSERT_TRUE(done);
+    EXPECT_EQ(tally.games, 1);
+    std::vector<std::string> aside = movedAside("results");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(notes, Notes{GetParam().said(path("results"), aside[0])});
+
+    damage("saved-game", sealRecord("game", 1, savedGameContent(aGame(3))));
+    notes.clear();
+    Store store = findStore();
+    SavedGame loaded;
+    EXPECT_FALSE(loadSavedGame(store, loaded, notes));
+    onFileStep = nullptr;
+    aside = movedAside("saved-game");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(notes, Notes{GetParam().said(path("saved-game"), aside[0])});
+    EXPECT_FALSE(savedGameThere(store));
+    unlockFile(store.gameLock);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedFiles,
+    testing::Values(
+        DamageCase{"Truncated",
+                   [](const std::string& p, const std::string& good) { writeBytes(p, good.substr(0, good.size() / 2)); },
+                   damaged},
+        DamageCase{"WrongChecksum",
+                   [](const std::string& p, const std::string& good) {
+                       std::string changed = good;
+                       changed[changed.size() - 2] = changed[changed.size() - 2] == '0' ? '1' : '0';
+                       writeBytes(p, changed);
+                   },
+                   damaged},
+        DamageCase{"ByteChangedInTheContent",
+                   [](const std::string& p, const std::string& good) {
+                       std::string changed = good;
+                       changed[good.find('\n') + 3] ^= 0x02;
+                       writeBytes(p, changed);
+                   },
+                   damaged},
+        DamageCase{"UnknownVersion",
+                   [](const std::string& p, const std::string& good) {
+                       std::string later = good;
+                       later.replace(later.find(" 1\n"), 3, " 9\n");
+                       writeBytes(p, later);
+                   },
+                   [](const std::string& p, const std::string& aside) {
+                       return p + " är av en okänd version och har flyttats undan till " + aside + ".";
+                   }},
+        DamageCase{"Empty", [](const std::string& p, const std::string&) { writeBytes(p, ""); }, damaged},
+        DamageCase{"NotOurs", [](const std::string& p, const std::string&) { writeBytes(p, "<html>\n"); },
+                   [](const std::string& p, const std::string& aside) {
+                       return p + " är inte spelets fil och har flyttats undan till " + aside + ".";
+                   }},
+        DamageCase{"DirectoryInItsPlace", [](const std::string& p, const std::string&) { mkdir(p.c_str(), 0700); },
+                   [](const std::string& p, const std::string& aside) { return unreadable(p, aside, EISDIR); }},
+        DamageCase{"NotReadable", [](const std::string& p, const std::string& good) { writeBytes(p, good); },
+                   [](const std::string& p, const std::string& aside) { return unreadable(p, aside, EACCES); },
+                   EACCES}),
+    [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+
+struct FaultCase {
+    const char* name;
+    FileStep step;
+    int error;
+};
+
+class DiskFaults : public StoreFiles, public testing::WithParamInterface<FaultCase> {};
+
+// A full disk, a read-only one, a failing flush: one line saying what
+// could not be saved, the old file as it was, nothing left beside it.
+TEST_P(DiskFaults, LeaveTheOldFileAndSayWhatWasNotSaved) {
+    Notes notes;
+    record(true, notes);
+    Store store = findStore();
+    ASSERT_TRUE(saveGame(store, aGame(1), notes));
+    const std::string results = contentOf(path("results"));
+    const std::string game = contentOf(path("saved-game"));
+    static FaultCase fault;
+    fault = GetParam();
+    onFileStep = [](FileStep step) { return step == fault.step ? fault.error : 0; };
+    bool done = true;
+    record(false, notes, &done);
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(saveGame(store, aGame(2), notes));
+    onFileStep = nullptr;
+    const std::string reason = std::strerror(GetParam().error);
+    const std::string where = GetParam().step == FileStep::Create ? folder_ : GetParam().step == FileStep::FlushFolder
+                                                                                  ? folder_
+                                                                                  : "";
+    if (GetParam().step == FileStep::FlushFolder) {
+        // The new file is in place; only its durability is in doubt.
+        EXPECT_EQ(notes, (Notes{"Resultatet kunde inte sparas: " + folder_ + ": " + reason + ".",
+                                "Spelet kunde inte sparas: " + folder_ + ": " + reason + "."}));
+    } else {
+        const std::string resultsWhere = where.empty() ? path("results") : where;
+        const std::string gameWhere = where.empty() ? path("saved-game") : where;
+        EXPECT_EQ(notes, (Notes{"Resultatet kunde inte sparas: " + resultsWhere + ": " + reason + ".",
+                                "Spelet kunde inte sparas: " + gameWhere + ": " + reason + "."}));
+        EXPECT_EQ(contentOf(path("results")), results);
+        EXPECT_EQ(contentOf(path("saved-game")), game);
+    }
+    EXPECT_FALSE(fs::exists(path("results.new")));
+    EXPECT_FALSE(fs::exists(path("saved-game.new")));
+    unlockFile(store.gameLock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, DiskFaults,
+                         testing::Values(FaultCase{"FullDisk", FileStep::Write, ENOSPC},
+                                         FaultCase{"ReadOnlyDisk", FileStep::Create, EROFS},
+                                         FaultCase{"FlushFails", FileStep::Flush, EIO},
+                                         FaultCase{"RenameFails", FileStep::Rename, EXDEV},
+                                         FaultCase{"FolderFlushFails", FileStep::FlushFolder, EIO}),
+                         [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
+
+// A folder the user may not write in, for real where the tests do not run
+// as root (root writes anywhere).
+TEST_F(StoreFiles, ReadOnlyFolderSaysWhatWasNotSaved) {
+    if (geteuid() == 0) GTEST_SKIP() << "root can write in a read-only folder";
+    ASSERT_EQ(mkdir(folder_.c_str(), 0500), 0);
+    Notes notes;
+    bool done = true;
+    record(true, notes, &done);
+    EXPECT_FALSE(done);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].rfind("Resultatet kunde inte sparas: " + folder_ + "/results.lock: ", 0), 0u) << notes[0];
+}
+
+TEST_F(StoreFiles, MissingHomeSaysSo) {
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    unsetenv("XDG_STATE_HOME");
+    setenv("HOME", (base_ + "/gone").c_str(), 1);
+    Notes notes;
+    bool done = true;
+    record(true, notes, &done);
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(notes, Notes{"Resultatet kunde inte sparas: " + base_ + "/gone: " + std::strerror(ENOENT) + "."});
+    // Nothing was made in its place.
+    EXPECT_FALSE(fs::exists(base_ + "/gone"));
+}
+
+TEST_F(StoreFiles, HomeWithoutTheStateFolderGetsIt) {
+    const std::string home = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+    unsetenv("XDG_STATE_HOME");
+    setenv("HOME", base_.c_str(), 1);
+    Notes notes;
+    bool done = false;
+    record(true, notes, &done);
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(fs::exists(base_ + "/.local/state/karbunga77/results"));
+}
+
+TEST_F(StoreFiles, AFolderOfAnotherUserIsNotUsed) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root can give the folder to another user";
+    ASSERT_EQ(mkdir(folder_.c_str(), 0700), 0);
+    ASSERT_EQ(chown(folder_.c_str(), 4242, 4242), 0);
+    Notes notes;
+    bool done = true;
+    record(true, notes, &done);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(notes, Notes{"Resultatet kunde inte sparas: " + folder_ + ": " + std::strerror(EPERM) + "."});
+    EXPECT_FALSE(fs::exists(path("results")));
+}
+
+std::string stepName(const testing::TestParamInfo<FileStep>& info) {
+    static const char* const names[] = {"Read", "Create", "Write", "Flush", "Rename", "FlushFolder"};
+    return names[static_cast<int>(info.param)];
+}
+
+class Crashes : public StoreFiles, public testing::WithParamInterface<FileStep> {};
+
+// A crash at any step of a write, as a child process that stops dead there:
+// the file read afterwards is the old one or the new one, whole, and the
+// next write goes ahead.
+TEST_P(Crashes, LeaveAReadableFile) {
+    Notes notes;
+    record(true, notes);
+    const std::string before = contentOf(path("results"));
+    const pid_t child = fork();
+    if (child == 0) {
+        static FileStep crashAt;
+        crashAt = GetParam();
+        onFileStep = [](FileStep step) {
+            if (step == crashAt) _exit(0);
+            return 0;
+        };
+        Notes childNotes;
+        Tally tally;
+        recordResult(findStore(), Level::Hard, 4, false, tally, childNotes);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    Results results;
+    loadResults(findStore(), results, notes);
+    EXPECT_TRUE(notes.empty()) << notes[0];
+    const int games = tallyOf(results, Level::Hard, 4).games;
+    const bool renamed = GetParam() == FileStep::FlushFolder;
+    EXPECT_EQ(games, renamed ? 2 : 1);
+    if (!renamed) {
+        EXPECT_EQ(contentOf(path("results")), before);
+    }
+    EXPECT_EQ(record(true, notes).games, games + 1);
+    EXPECT_TRUE(notes.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, Crashes,
+                         testing::Values(FileStep::Create, FileStep::Write, FileStep::Flush, FileStep::Rename,
+                                         FileStep::FlushFolder),
+                         stepName);
+
+// Two runs ending games at the same moment, again and again: every game
+// counts.
+TEST_F(StoreFiles, TwoProcessesRecordingAtOnceLoseNothing) {
+    constexpr int kEach = 100;
+    pid_t children[2];
+    for (pid_t& child : children) {
+        child = fork();
+        if (child == 0) {
+            Notes notes;
+            Tally tally;
+            bool all = true;
+            for (int game = 0; game < kEach; ++game) {
+                all = recordResult(findStore(), Level::Normal, 3, game % 2 == 0, tally, notes) && all;
+            }
+            // No destructors: the parent's folder stays.
+            _exit(all && notes.empty() ? 0 : 1);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Results results;
+    Notes notes;
+    loadResults(findStore(), results, notes);
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(tallyOf(results, Level::Normal, 3).games, 2 * kEach);
+    EXPECT_EQ(tallyOf(results, Level::Normal, 3).wins, kEach);
+}
+
+}  // namespace
