@@ -144,12 +144,19 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"ShortComputersAndLevelPlay", {"-c0", "-leasy"}, 0, "", "Karbunga 77 :: Meny\n"},
         ArgumentCase{"SeedAtTheTopPlays", {"--seed=4294967295"}, 0, "", "Karbunga 77 :: Meny\n"},
         ArgumentCase{"SeedZeroPlays", {"-s0"}, 0, "", "Karbunga 77 :: Meny\n"},
-        ArgumentCase{"NoOptionsPlays", {}, 0, "", "Karbunga 77 :: Meny\n"}),
+        ArgumentCase{"NoOptionsPlays", {}, 0, "", "Karbunga 77 :: Meny\n"},
+        // Every test program has a state folder of its own, empty.
+        ArgumentCase{"StatsWithoutResults", {"--stats"}, 0, "", "Inga resultat mot datorn ännu.\n"},
+        ArgumentCase{"ShortStatsAfterOtherOptions", {"-c3", "-S"}, 0, "", "Inga resultat mot datorn ännu.\n"},
+        ArgumentCase{"StatsTakesNoValue", {"--stats=all"}, 2,
+                     "karbunga77: flaggan \"--stats\" tar inget värde\n" + kTryHelp, ""},
+        ArgumentCase{"StatsAfterAMistakeIsAMistake", {"--stats", "--level=x"}, 2,
+                     "karbunga77: ogiltig nivå \"x\" (ska vara easy, normal eller hard)\n" + kTryHelp, ""}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 TEST(Arguments, HelpNamesEveryOptionAndTheManualPage) {
     GameRun run = runGame({"--help"});
-    for (const char* word : {"--computers=N", "--level=", "easy", "normal", "hard", "--seed=N", "--help", "--version",
+    for (const char* word : {"--computers=N", "--level=", "easy", "normal", "hard", "--seed=N", "--stats", "--help", "--version",
                              "man karbunga77", "printf"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }

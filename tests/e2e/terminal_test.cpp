@@ -5,13 +5,16 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -143,6 +146,12 @@ public:
         return text;
     }
     pid_t pid() const { return pid_; }
+    // Closes the terminal as a dropped connection or a closed window does.
+    void hangUp() {
+        drain();
+        close(master_);
+        master_ = -1;
+    }
 
 private:
     // Reads until done() holds; false when the time ran out first or the
@@ -753,6 +762,144 @@ TEST(Pipe, EndOfInputEndsAtAnyRead) {
         ASSERT_TRUE(WIFEXITED(status)) << input;
         EXPECT_EQ(WEXITSTATUS(status), 0) << input;
     }
+}
+
+// A state folder of the test's own, for the game's saved game and results.
+class StateFolder {
+public:
+    StateFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "karbunga77-e2e-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) folder_ = pattern;
+    }
+    ~StateFolder() { std::filesystem::remove_all(folder_); }
+    std::string variable() const { return "XDG_STATE_HOME=" + folder_; }
+    std::string file(const std::string& name) const { return folder_ + "/karbunga77/" + name; }
+
+private:
+    std::string folder_;
+};
+
+const std::string kCardPrompt = "Lägg kort nummer: ";
+const std::string kPausePrompt = "fortsätta...";
+const std::string kQuestion = "Vill du fortsätta det? (j/n): ";
+
+// Card 1 at every card prompt and a key at every pause, from the prompt
+// now shown to the standings' pause, or until the stop-th prompt of either
+// kind (counted from 0), where it stops with that prompt shown.
+void playOn(TerminalGame& game, std::string prompt, int stop = -1) {
+    for (int step = 0; step != stop; ++step) {
+        ASSERT_FALSE(prompt.empty()) << game.shown().substr(game.shown().size() > 300 ? game.shown().size() - 300 : 0);
+        const std::string shown = game.shown();
+        if (prompt == kPausePrompt && shown.find("Ställning", shown.rfind(kClear)) != std::string::npos) return;
+        const std::size_t before = shown.size();
+        game.type(prompt == kCardPrompt ? "1\r" : "x");
+        prompt = game.waitForPrompt({kCardPrompt, kPausePrompt}, before);
+    }
+}
+
+// The output from the first hand after the question to the standings.
+std::string fromHand(const std::string& shown, std::size_t from) {
+    const std::size_t start = shown.rfind(kClear, shown.find("Dina kort", from));
+    const std::size_t end = shown.find("Ställning", start);
+    return start == std::string::npos ? "" : shown.substr(start, end - start);
+}
+
+struct BreakCase {
+    const char* name;
+    // How many prompts (card or pause) are answered before the break.
+    int prompts;
+    // Whether the terminal hangs up; else the system asks the game to end.
+    bool hangUp;
+};
+
+class BrokenGames : public testing::TestWithParam<BreakCase> {};
+
+// A seeded game broken off at a prompt, the terminal closed or SIGTERM
+// sent: the game saves itself and ends by the signal; the next start offers
+// it, and from there every byte is the unbroken game's.
+TEST_P(BrokenGames, AreSavedAndPlayOnByteForByte) {
+    const std::vector<std::string> args{"--computers=3", "--seed=77"};
+    std::string unbroken;
+    {
+        StateFolder state;
+        TerminalGame game(args, {state.variable()});
+        ASSERT_TRUE(game.waitFor("Val: "));
+        game.type("1\r1\r");
+        playOn(game, game.waitForPrompt({kCardPrompt}, 0));
+        unbroken = game.shown();
+    }
+    ASSERT_NE(unbroken.find("Ställning"), std::string::npos);
+
+    StateFolder state;
+    {
+        TerminalGame game(args, {state.variable()});
+        ASSERT_TRUE(game.waitFor("Val: "));
+        game.type("1\r1\r");
+        playOn(game, game.waitForPrompt({kCardPrompt}, 0), GetParam().prompts);
+        if (GetParam().hangUp) {
+            game.hangUp();
+        } else {
+            kill(game.pid(), SIGTERM);
+        }
+        const int status = game.waitForExit();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), GetParam().hangUp ? SIGHUP : SIGTERM);
+        if (!GetParam().hangUp) {
+            EXPECT_TRUE(game.modeRestored());
+        }
+    }
+    struct stat file {};
+    ASSERT_EQ(stat(state.file("saved-game").c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(state.file("").c_str(), &file), 0);
+    EXPECT_EQ(file.st_mode & 0777, 0700u);
+
+    TerminalGame game(args, {state.variable()});
+    ASSERT_TRUE(game.waitFor(kQuestion));
+    const std::size_t asked = game.shown().size();
+    EXPECT_NE(game.shown().find("Ett sparat spel väntar: 4 platser, 3 datorer (normal), runda "), std::string::npos);
+    game.type("j");
+    playOn(game, game.waitForPrompt({kCardPrompt}, asked));
+    const std::string after = fromHand(game.shown(), asked);
+    ASSERT_FALSE(after.empty());
+    const std::size_t at = unbroken.find(after.substr(0, after.find(kCardPrompt)));
+    ASSERT_NE(at, std::string::npos) << after;
+    EXPECT_EQ(after, fromHand(unbroken, at));
+    // The game has ended: its file is gone, its result kept.
+    EXPECT_NE(stat(state.file("saved-game").c_str(), &file), 0);
+    EXPECT_EQ(stat(state.file("results").c_str(), &file), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Breaks, BrokenGames,
+                         testing::Values(BreakCase{"HangUpAtTheFirstCard", 0, true},
+                                         BreakCase{"HangUpAtThePauseAfterIt", 1, true},
+                                         BreakCase{"HangUpAtTheThirdCard", 4, true},
+                                         BreakCase{"TerminateAtTheSecondCard", 2, false},
+                                         BreakCase{"TerminateAtAPause", 3, false}),
+                         [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
+
+// A script is never asked about a saved game, and saves none.
+TEST(Pipe, ScriptsAreNotAskedAboutASavedGame) {
+    StateFolder state;
+    {
+        TerminalGame game({"--computers=3"}, {state.variable()});
+        ASSERT_TRUE(game.waitFor("Val: "));
+        game.type("1\r1\r");
+        ASSERT_TRUE(game.waitFor(kCardPrompt));
+        game.hangUp();
+        ASSERT_NE(game.waitForExit(), -1);
+    }
+    struct stat file {};
+    ASSERT_EQ(stat(state.file("saved-game").c_str(), &file), 0);
+    const char* old = std::getenv("XDG_STATE_HOME");
+    const std::string before = old != nullptr ? old : "";
+    setenv("XDG_STATE_HOME", state.variable().substr(15).c_str(), 1);
+    int status = 0;
+    const std::string output = runPiped("3\nx4\n", status);
+    setenv("XDG_STATE_HOME", before.c_str(), 1);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(output.rfind(kMenu + "\nKarbunga 77 :: Om\n", 0), 0u) << output;
+    EXPECT_EQ(stat(state.file("saved-game").c_str(), &file), 0);
 }
 
 }  // namespace

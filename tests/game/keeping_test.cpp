@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,36 @@ TEST_F(Keeps, AnEndedGameCountsAsPlayedAndNotWon) {
 TEST_F(Keeps, GamesOfSeveralPeopleKeepNoResults) {
     ASSERT_FALSE(runKept({"1\n", "2\n", "abcabcdefdef", "abc", "\x1b", "4\n", "j", "4\n"}, nullptr, 3));
     EXPECT_FALSE(fs::exists(base_ + "/run/karbunga77/results"));
+}
+
+TEST_F(Keeps, StatsWriteEveryLineWithItsRuns) {
+    Notes notes;
+    Tally tally;
+    for (bool won : {true, true, false, true}) recordResult(findStore(), Level::Hard, 4, won, tally, notes);
+    recordResult(findStore(), Level::Easy, 2, false, tally, notes);
+    recordResult(findStore(), Level::Hard, 2, true, tally, notes);
+    ASSERT_TRUE(notes.empty());
+    resetAll();
+    writeResults();
+    EXPECT_EQ(scriptOutput(),
+              "Mot lätta datorer vid 2 platser: 0 vinster av 1 spel (0 %). Längsta vinstsvit 0, nuvarande 0.\n"
+              "Mot svåra datorer vid 2 platser: 1 vinst av 1 spel (100 %). Längsta vinstsvit 1, nuvarande 1.\n"
+              "Mot svåra datorer vid 4 platser: 3 vinster av 4 spel (75 %). Längsta vinstsvit 2, nuvarande 1.\n");
+}
+
+TEST_F(Keeps, StatsSayWhatWasMovedAside) {
+    const std::string folder = base_ + "/run/karbunga77";
+    fs::create_directories(folder);
+    std::ofstream(folder + "/results") << "garbage\n";
+    resetAll();
+    writeResults();
+    std::string aside;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().rfind("results.damaged-", 0) == 0) aside = entry.path().string();
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(scriptOutput(), "karbunga77: " + folder + "/results är inte spelets fil och har flyttats undan till " +
+                                  aside + ".\nInga resultat mot datorn ännu.\n");
 }
 
 }  // namespace

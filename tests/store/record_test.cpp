@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "console/script.h"
 #include "game/chronicle.h"
 #include "store/results.h"
 #include "store/saved_game.h"
@@ -102,6 +103,15 @@ TEST(Results, LineAndAllLinesInSwedish) {
     EXPECT_EQ(resultLines(results),
               "Mot lätta datorer vid 3 platser: 0 vinster av 2 spel (0 %). Längsta vinstsvit 0, nuvarande 0.\n"
               "Mot svåra datorer vid 4 platser: 7 vinster av 23 spel (30 %). Längsta vinstsvit 3, nuvarande 1.\n");
+}
+
+TEST(Results, LineInEnglish) {
+    scriptReset();
+    scriptLanguage(Language::English);
+    EXPECT_EQ(resultLine(Level::Hard, 4, Tally{23, 7, 3, 1}),
+              "Against hard computers at 4 seats: 7 wins in 23 games (30 %).");
+    EXPECT_EQ(resultLine(Level::Easy, 2, Tally{1, 1, 1, 1}), "Against easy computers at 2 seats: 1 win in 1 game (100 %).");
+    scriptReset();
 }
 
 // A game in the middle of play: dealt from a seed, a few cards laid.
