@@ -6,6 +6,7 @@
 #include "game_menu.h"
 #include "keeping.h"
 #include "turn.h"
+#include "turn_screen.h"
 
 void (*onCardLaid)(const Game& game, const LayReport& report) = nullptr;
 
@@ -74,7 +75,7 @@ void playWithComputers(Game& game, const Codes& codes, Session& session, Chronic
     Notes notes;
     recordGame(session, game, true, result, notes);
     for (const std::string& note : notes) result += (result.empty() ? "" : "\n") + note;
-    printEnd(game, chronicle, !endBelow, result);
+    drawEndScreen(seatViewOf(game, &chronicle, winner(game)), !endBelow, result);
 }
 
 }  // namespace
