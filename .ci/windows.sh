@@ -116,6 +116,18 @@ session "$seeded" wine "$exe" --seed=4242 >windows-actual.out
 cmp windows-expected.out windows-actual.out
 echo "windows: a seeded game equals the POSIX build's"
 
+# The store on Windows itself: the folder in the user's local application
+# data, files replaced in place with MoveFileEx, the locks, a failed write
+# and a damaged file moved aside; then the game's --stats reads back the
+# results the check recorded.
+timeout 120 wine build-windows/karbunga_store_check.exe
+local_data=$(winepath -u "$(timeout 60 wine cmd /c echo %LOCALAPPDATA% | tr -d '\r')")
+test -f "$local_data/karbunga77/results"
+ls "$local_data"/karbunga77/saved-game.damaged-* >/dev/null
+test "$(timeout 60 wine "$exe" --stats | tr -d '\r')" = \
+  "Mot svåra datorer vid 4 platser: 3 vinster av 3 spel (100 %). Längsta vinstsvit 3, nuvarande 3."
+echo "windows: the store's folder, atomic replacement, locks and damaged files, and --stats"
+
 # A long session with a whole game, whatever the deal.
 bash bench/long_session.sh 2000 | timeout 120 wine "$exe" >windows-game.out
 grep -q ' vann\.' windows-game.out
