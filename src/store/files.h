@@ -37,9 +37,10 @@ bool removeFile(const std::string& path, std::string& problem);
 struct FileLock {
     std::intptr_t handle = -1;
 };
-// Waits for the lock, or with wait false gives up at once when another
-// process holds it.
-bool lockFile(const std::string& path, bool wait, FileLock& lock, std::string& problem);
+// Waits for the lock, or with wait false gives up at once (Busy) when
+// another process holds it.
+enum class LockResult { Locked, Busy, Failed };
+LockResult lockFile(const std::string& path, bool wait, FileLock& lock, std::string& problem);
 void unlockFile(FileLock& lock);
 
 // The steps of the file operations, for the tests to make one of them

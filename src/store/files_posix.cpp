@@ -179,9 +179,12 @@ bool removeFile(const std::string& path, std::string& problem) {
     return unlink(path.c_str()) == 0 || errno == ENOENT || failed(path, problem);
 }
 
-bool lockFile(const std::string& path, bool wait, FileLock& lock, std::string& problem) {
+LockResult lockFile(const std::string& path, bool wait, FileLock& lock, std::string& problem) {
     const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return failed(path, problem);
+    if (fd < 0) {
+        failed(path, problem);
+        return LockResult::Failed;
+    }
     int locked;
     do {
         locked = flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB));
@@ -190,10 +193,11 @@ bool lockFile(const std::string& path, bool wait, FileLock& lock, std::string& p
         const int error = errno;
         close(fd);
         errno = error;
-        return failed(path, problem);
+        failed(path, problem);
+        return error == EWOULDBLOCK ? LockResult::Busy : LockResult::Failed;
     }
     lock.handle = fd;
-    return true;
+    return LockResult::Locked;
 }
 
 void unlockFile(FileLock& lock) {

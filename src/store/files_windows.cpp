@@ -163,20 +163,24 @@ bool removeFile(const std::string& path, std::string& problem) {
     return DeleteFileW(wide(path).c_str()) != 0 || GetLastError() == ERROR_FILE_NOT_FOUND || failed(path, problem);
 }
 
-bool lockFile(const std::string& path, bool wait, FileLock& lock, std::string& problem) {
+LockResult lockFile(const std::string& path, bool wait, FileLock& lock, std::string& problem) {
     HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return failed(path, problem);
+    if (file == INVALID_HANDLE_VALUE) {
+        failed(path, problem);
+        return LockResult::Failed;
+    }
     OVERLAPPED start{};
     const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
     if (LockFileEx(file, flags, 0, 1, 0, &start) == 0) {
         const DWORD error = GetLastError();
         CloseHandle(file);
         SetLastError(error);
-        return failed(path, problem);
+        failed(path, problem);
+        return error == ERROR_LOCK_VIOLATION ? LockResult::Busy : LockResult::Failed;
     }
     lock.handle = reinterpret_cast<std::intptr_t>(file);
-    return true;
+    return LockResult::Locked;
 }
 
 void unlockFile(FileLock& lock) {

@@ -92,21 +92,21 @@ bool unreadFileLeft(const std::string& path, std::string& problem) {
 }
 
 // Makes the folder when it is not there yet and takes a lock in it.
-bool lockIn(const Store& store, const char* name, bool wait, FileLock& lock, std::string& problem) {
+LockResult lockIn(const Store& store, const char* name, bool wait, FileLock& lock, std::string& problem) {
     if (store.folder.empty()) {
         problem = store.problem;
-        return false;
+        return LockResult::Failed;
     }
-    return makeStoreFolder(store.folder, problem) && lockFile(pathIn(store.folder, name), wait, lock, problem);
+    if (!makeStoreFolder(store.folder, problem)) return LockResult::Failed;
+    return lockFile(pathIn(store.folder, name), wait, lock, problem);
 }
 
 // This run's claim on the saved game's place, taken once and kept.
 bool claimGame(Store& store, std::string& problem) {
     if (store.gameLock.handle != -1) return true;
-    if (lockIn(store, kGameLock, false, store.gameLock, problem)) return true;
-    if (store.folder.empty() || !fileExists(pathIn(store.folder, kGameLock))) return false;
-    problem = _("ett annat spel som körs håller platsen för sparade spel");
-    return false;
+    const LockResult locked = lockIn(store, kGameLock, false, store.gameLock, problem);
+    if (locked == LockResult::Busy) problem = _("ett annat spel som körs håller platsen för sparade spel");
+    return locked == LockResult::Locked;
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ void dropSavedGame(Store& store, Notes& notes) {
 bool recordResult(const Store& store, Level level, int seats, bool won, Tally& tally, Notes& notes) {
     std::string problem;
     FileLock lock;
-    bool done = lockIn(store, kResultsLock, true, lock, problem);
+    bool done = lockIn(store, kResultsLock, true, lock, problem) == LockResult::Locked;
     if (done) {
         const std::string path = pathIn(store.folder, kResultsFile);
         Results results;
@@ -178,7 +178,7 @@ void loadResults(const Store& store, Results& results, Notes& notes) {
     if (store.folder.empty() || !fileExists(pathIn(store.folder, kResultsFile))) return;
     // Under the lock: a file found damaged is moved aside, and only a file
     // nobody is writing can be found damaged.
-    if (!lockIn(store, kResultsLock, true, lock, problem)) {
+    if (lockIn(store, kResultsLock, true, lock, problem) != LockResult::Locked) {
         notes.push_back(formatted(_("Resultaten kunde inte läsas: %s."), problem.c_str()));
         return;
     }

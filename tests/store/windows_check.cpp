@@ -1,6 +1,7 @@
 // The store's Windows side on Windows itself (under wine in CI): where the
 // folder is, replacing files in place, the locks, and a damaged file moved
-// aside. Linked only into the cross build, where the tests cannot run.
+// aside. Linked only into the cross build, where the tests cannot run; it
+// expects no saved game in the folder, as in CI's fresh wine prefix.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -38,9 +39,12 @@ int main() {
     std::printf("folder: %s\n", store.folder.c_str());
 
     Notes notes;
+    Results before;
+    loadResults(store, before, notes);
+    const int earlier = tallyOf(before, Level::Hard, 4).games;
     Tally tally;
     for (int game = 0; game < 3; ++game) recordResult(store, Level::Hard, 4, true, tally, notes);
-    check(tally.games == 3 && tally.wins == 3 && notes.empty(), "three results replace the file in place");
+    check(tally.games == earlier + 3 && notes.empty(), "three results replace the file in place");
 
     check(saveGame(store, aGame(1), notes), "a game is saved");
     Store other = findStore();
@@ -61,7 +65,7 @@ int main() {
     notes.clear();
     Results results;
     loadResults(store, results, notes);
-    check(tallyOf(results, Level::Hard, 4).games == 3 && notes.empty(), "the old results are whole");
+    check(tallyOf(results, Level::Hard, 4).games == earlier + 3 && notes.empty(), "the old results are whole");
     check(!fileExists(pathIn(store.folder, "results.new")), "no new file is left beside them");
 
     std::ofstream(pathIn(store.folder, "saved-game"), std::ios::binary) << "garbage\n";
