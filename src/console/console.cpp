@@ -82,6 +82,18 @@ void redraw() {
 
 /*** input bytes ***/
 
+// A terminal that has gone away may fail the write before its read tells:
+// while stops are held, that too stops the game, which is then saved.
+void flushOrStop() {
+    try {
+        flushOutput();
+    } catch (const OutputFailed&) {
+        if (!stopsHeld || !platformInputIsTerminal()) throw;
+        stopped = true;
+        throw Interrupted{};
+    }
+}
+
 void pushBack(int byte) { pushedBack = byte; }
 
 // Output goes out only when the game is about to wait: keys typed ahead or
@@ -96,7 +108,7 @@ int nextByte(int timeoutMs) {
     int byte = platformPollByte();
     while (byte == kTimedOut || byte == kResumed) {
         if (byte == kResumed) redraw();
-        flushOutput();
+        flushOrStop();
         byte = platformReadByte(timeoutMs);
         if (byte == kTimedOut) return kTimedOut;
     }

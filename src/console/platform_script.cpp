@@ -22,6 +22,7 @@ bool inputTerminal = false;
 bool outputTerminal = true;
 bool secretShown = false;
 bool stopped = false;
+bool writesFail = false;
 void (*whenDry)() = nullptr;
 // The English catalog as the build made it, read when first asked for.
 std::string englishCatalog;
@@ -47,6 +48,7 @@ void scriptReset(bool inputIsTerminal, bool outputIsTerminal) {
     outputTerminal = outputIsTerminal;
     secretShown = false;
     stopped = false;
+    writesFail = false;
     whenDry = nullptr;
     english = false;
 }
@@ -70,6 +72,8 @@ void scriptType(std::string_view bytes) {
 void scriptPause() { input.push_back(kPauseMark); }
 
 void scriptStop() { input.push_back(kStopMark); }
+
+void scriptFailWrites() { writesFail = true; }
 
 const std::string& scriptOutput() { return output; }
 
@@ -127,6 +131,7 @@ void platformDiscardTypeahead() {
 }
 
 WriteResult platformWrite(const char* data, std::size_t size) {
+    if (writesFail) return WriteResult::Failed;
     output.append(data, size);
     ++writes;
     return WriteResult::Written;

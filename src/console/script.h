@@ -23,6 +23,8 @@ void scriptPause();
 // The terminal goes away at this point of the script, or the system asks
 // the program to end: every read from there on is a stop.
 void scriptStop();
+// From now on every write fails, as on a terminal that has gone away.
+void scriptFailWrites();
 // Everything written so far.
 const std::string& scriptOutput();
 // How many writes the program has made.

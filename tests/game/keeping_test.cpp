@@ -164,6 +164,26 @@ INSTANTIATE_TEST_SUITE_P(Points, StoppedGames,
                                          StopCase{"PauseAfterFourthCard", -1, 3}),
                          [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
+// The terminal gone while the computers think: the next write fails before
+// any read can tell, and the game is saved all the same.
+void layACardThenLoseTheTerminal() {
+    if (!endsWith(scriptOutput(), kCardPrompt)) return;
+    scriptFailWrites();
+    scriptType("1\n");
+}
+
+TEST_F(Keeps, AFailedWriteAtATerminalSavesTheGame) {
+    ASSERT_TRUE(runKept({"1\n1\n"}, layACardThenLoseTheTerminal));
+    ASSERT_TRUE(fs::exists(savedGamePath()));
+    const std::string lastHand = fromFirstHand(scriptOutput());
+    ASSERT_TRUE(runKept({"j"}));
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 2u);
+    // The card was laid before the terminal went: the game goes on after it.
+    EXPECT_NE(screens[1], lastHand.substr(kScriptClear.size()));
+    EXPECT_NE(screens[1].find("Spelare 4 (dator) lade "), std::string::npos) << screens[1];
+}
+
 TEST_F(Keeps, TheGamesMenuSavesAndTheNextStartTakesItUp) {
     ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", "4\n"}));
     const auto screens = screensOf(scriptOutput());
