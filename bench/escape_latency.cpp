@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,8 +69,13 @@ int main() {
     int slave = -1;
     winsize size{24, 80, 0, 0};
     if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return 1;
+    // A state folder of its own: a saved game in the real one would be
+    // offered before the menu, and none is to be saved there.
+    char state[] = "/tmp/karbunga77-bench-XXXXXX";
+    if (mkdtemp(state) == nullptr) return 1;
     pid_t pid = fork();
     if (pid == 0) {
+        setenv("XDG_STATE_HOME", state, 1);
         setsid();
         ioctl(slave, TIOCSCTTY, 0);
         dup2(slave, 0);
@@ -97,6 +103,7 @@ int main() {
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    rmdir(state);
     if (latencies.empty()) {
         std::printf("escape_latency_error no star came\n");
         return 1;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -204,6 +206,22 @@ TEST_F(Keeps, TheGamesMenuSavesAndTheNextStartTakesItUp) {
               "Ett sparat spel väntar: 4 platser, 3 datorer (normal), runda 1.\nVill du fortsätta det? (j/n): ");
     // The hand as it was, its news and table too.
     EXPECT_EQ(again[1], hand);
+}
+
+TEST_F(Keeps, AMenuSaveThatFailsSaysWhyAndPlayGoesOn) {
+    onFileStep = [](FileStep step) { return step == FileStep::Write ? ENOSPC : 0; };
+    runKept({"1\n1\n", "\x1b", "5\n", " ", "1\n"});
+    onFileStep = nullptr;
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 5u) << scriptOutput();
+    const std::string failed =
+        "Spelet kunde inte sparas: " + savedGamePath() + ": " + std::strerror(ENOSPC) + ".";
+    EXPECT_EQ(screens[2], kGameMenu + "5\n\n\n" + failed + "\n\n" + kPause);
+    EXPECT_EQ(screens[3], kGameMenu + "1\n\n");
+    // The hand as it was; when the keys end there, the save fails again
+    // and says so below it.
+    EXPECT_EQ(screens[4], screens[1] + "\n" + failed);
+    EXPECT_FALSE(fs::exists(savedGamePath()));
 }
 
 TEST_F(Keeps, ScriptsAreNeitherAskedNorSaved) {
