@@ -16,8 +16,8 @@ constexpr const char* kResultsKind = "results";
 constexpr int kGameVersion = 1;
 constexpr int kResultsVersion = 1;
 
-// The name beside the file that a file that cannot be believed is moved
-// to: the time it was found, and a number when that name is taken.
+// Moves a file that cannot be believed out of the way, beside itself, its
+// name given the time it was found (and a number when that name is taken).
 bool moveAside(const std::string& path, std::string& aside, std::string& problem) {
     char stamp[32];
     const std::time_t now = std::time(nullptr);
