@@ -69,6 +69,15 @@ void print(const First& first, const Second& second, const Rest&... rest) {
 }
 void flushOutput();
 
+// The window's size. On a terminal, lines longer than its width are broken
+// between words.
+int windowRows();
+int windowColumns();
+// How many columns the text takes on the terminal.
+int displayWidth(std::string_view text);
+// How many rows the lines take in the window, broken to its width.
+int rowsTaken(std::string_view lines);
+
 // A text of the command line (help, version, a mistake) on standard output
 // or standard error, before or without the console; throws OutputFailed.
 void writeMessage(bool toError, std::string_view text);

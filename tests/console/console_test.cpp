@@ -298,6 +298,8 @@ TEST(Output, NumbersTypedAheadAreEchoedInTheWriteBeforeTheWait) {
 // Input that never makes the game wait must not pile the output up.
 TEST(Output, ALongRunWithoutAWaitGoesOutInBoundedPieces) {
     resetAll();
+    // Wide enough that no line is broken.
+    scriptWindow(24, 100);
     const std::string line(99, 'x');
     std::string expected;
     for (int i = 0; i < 2000; ++i) {
