@@ -499,6 +499,11 @@ void flushOutput() {
     writeOut(text);
 }
 
+void endLine() {
+    const bool ended = pendingOutput.empty() ? lastLineEnded : pendingOutput.back() == '\n';
+    if (!ended) print("\n");
+}
+
 void writeMessage(bool toError, std::string_view text) {
     if (!text.empty()) throwIfFailed(platformWriteMessage(toError, text));
 }
@@ -551,11 +556,15 @@ void discardTypeahead() {
     platformDiscardTypeahead();
 }
 
-void readCode(Code& code) {
+bool readCode(Code& code) {
     for (char32_t& position : code) {
         Key key = readKey();
-        while (key.extended) key = readKey();
+        while (key.extended) {
+            if (key.function == 1) return false;
+            key = readKey();
+        }
         position = key.character;
         print("*");
     }
+    return true;
 }
