@@ -52,7 +52,7 @@ bool confirmEnd() {
 // The card's face and blanks up to four columns, as the terminal shows it.
 std::string paddedFace(int card) {
     const std::string face = cardFace(card);
-    return face + std::string(static_cast<std::size_t>(std::max(1, 5 - displayWidth(face))), ' ');
+    return face + std::string(static_cast<std::size_t>(std::max(0, 4 - displayWidth(face))), ' ');
 }
 
 // Rounded by hand: the C library's rounding lives in libm, which the game

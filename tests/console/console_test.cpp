@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeCase{"BackspaceAndTab", {"\x7f\x08\t"}, U"\x7f\x08\t"},
                     CodeCase{"ArrowFillsNothing", {"\x1b[Aabc"}, U"abc"},
                     CodeCase{"ModifiedArrow", {"a\x1b[1;5Dbc"}, U"abc"},
-                    CodeCase{"FunctionKeys", {"\x1bOP\x1b[15~xyz"}, U"xyz"},
-                    CodeCase{"LinuxConsoleFunctionKeys", {"\x1b[[A\x1b[[Ea\x1b[[Cbc"}, U"abc"},
+                    CodeCase{"FunctionKeys", {"\x1bOQ\x1b[15~xyz"}, U"xyz"},
+                    CodeCase{"LinuxConsoleFunctionKeys", {"\x1b[[B\x1b[[Ea\x1b[[Cbc"}, U"abc"},
                     CodeCase{"AltAndALetterIsOneExtendedKey", {"\x1bxabc"}, U"abc"},
                     CodeCase{"AltAndACharacter", {"\x1b\xc3\xa5" "abc"}, U"abc"},
                     CodeCase{"AltAndEnterTakesTheWholeEnter", {"\x1b\r\nabc"}, U"abc"},
@@ -189,6 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeCase{"StrayContinuationByte", {"\x94xy"}, U"\xdc94xy"},
                     CodeCase{"CutSequence", {"\x1b[1", "abc"}, U"abc"}),
     [](const testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+
+// F1 asks for the game's menu instead, wherever in the code it comes.
+TEST(Keys, FunctionKeyOneStopsTheCode) {
+    for (const char* keys : {"\x1bOP", "a\x1b[11~", "ab\x1b[[A"}) {
+        resetAll();
+        scriptType(keys);
+        Code code{};
+        EXPECT_FALSE(readCode(code)) << keys;
+        EXPECT_EQ(scriptUnread(), 0u) << keys;
+    }
+}
 
 TEST(Keys, OnATerminalALineFeedTypedLaterIsAKeyOfItsOwn) {
     resetAll(1, true);

@@ -56,7 +56,7 @@ TEST(SeatView, AWaitingSeatGetsNoCardPrompt) {
               "Spelare 2 lade 10: summan 10.\n\n"
               "Du ska lägga 1 kort.\n\n"
               "Bordssumma: 10\n"
-              "Spelmarker: 1: 3, 2: 2, 3: 1\n"
+              "Spelmarker: Spelare 1 (du): 3, Spelare 2: 2, Spelare 3: 1\n"
               "Dator: 3. Spelordningen går framåt; efter dig kommer Spelare 1.\n\n"
               "Dina kort\n----------\n1: 2\n2: 3\n3: 4\n4: 5\n");
     EXPECT_TRUE(scriptSecretShown());
