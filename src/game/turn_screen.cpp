@@ -34,12 +34,16 @@ bool costsChips(const PublicCard& card) {
 
 /*** the news, condensed to fit the window ***/
 
+std::string foldLine(int folded) {
+    return formatted(P_("Utöver korten nedan lades %d kort som inte kostade någon något.\n",
+                        "Utöver korten nedan lades %d kort som inte kostade någon något.\n", folded),
+                     folded);
+}
+
 // The oldest cards that cost nobody anything, the first folded ones of
 // them, in one line; every card that cost chips keeps its own.
 std::string foldedOldest(const SeatView& view, int folded) {
-    std::string lines = formatted(P_("Först %d kort som inte kostade någon något.\n",
-                                     "Först %d kort som inte kostade någon något.\n", folded),
-                                  folded);
+    std::string lines = foldLine(folded);
     int left = folded;
     for (const PublicCard& card : view.news) {
         if (!costsChips(card) && left > 0) {
@@ -78,33 +82,52 @@ std::string seatLine(const SeatView& view, int seat) {
     return laid + _(" utan att förlora något.\n");
 }
 
-// One line a seat, in the order they played.
-std::string linePerSeat(const SeatView& view) {
+bool seatPaid(const SeatView& view, int seat) {
+    for (const PublicCard& card : view.news) {
+        if (card.seat == seat && costsChips(card)) return true;
+    }
+    return false;
+}
+
+// One line a seat, in the order they played; with onlyPaid, the seats
+// that lost nothing are folded into one line first.
+std::string linePerSeat(const SeatView& view, bool onlyPaid) {
     std::string lines;
+    int folded = 0;
     std::array<bool, kMaxPlayers> told{};
     for (const PublicCard& card : view.news) {
+        if (onlyPaid && !seatPaid(view, card.seat)) {
+            ++folded;
+            continue;
+        }
         if (told[card.seat]) continue;
         told[card.seat] = true;
         lines += seatLine(view, card.seat);
     }
-    return lines;
+    if (folded == 0) return lines;
+    return foldLine(folded) + lines;
 }
 
 // The cards laid since the seat's own last one, one line each, and a blank
-// line after them; nothing when there were none. When that would push the
-// screen past the window's rows, the oldest cards that cost nothing are
-// folded into one line, and failing that each seat gets one line.
-void printNews(const SeatView& view, int rowsLeft) {
+// line after them unless compact; nothing when there were none. When that
+// would take more than the rows left, the oldest cards that cost nothing
+// are folded into one line, and failing that each seat gets one line, or
+// only each seat that paid. What cost chips is always told.
+void printNews(const SeatView& view, int rowsLeft, bool compact) {
     if (view.news.empty()) return;
+    if (!compact) --rowsLeft;
     std::string lines;
     for (const PublicCard& card : view.news) lines += cardLine(view, card);
     int freeCards = 0;
     for (const PublicCard& card : view.news) freeCards += !costsChips(card);
-    for (int folded = 2; folded <= freeCards && rowsTaken(lines) + 1 > rowsLeft; ++folded) {
+    for (int folded = 2; folded <= freeCards && rowsTaken(lines) > rowsLeft; ++folded) {
         lines = foldedOldest(view, folded);
     }
-    if (rowsTaken(lines) + 1 > rowsLeft) lines = linePerSeat(view);
-    print(lines, "\n");
+    for (bool onlyPaid : {false, true}) {
+        const std::string shorter = linePerSeat(view, onlyPaid);
+        if (rowsTaken(lines) > rowsLeft && rowsTaken(shorter) < rowsTaken(lines)) lines = shorter;
+    }
+    print(lines, compact ? "" : "\n");
 }
 
 // "2-4", or "4" for one computer: the computers take the last seats.
@@ -205,23 +228,40 @@ void drawSeatHeading(int seat) {
 }
 
 void drawTurnScreen(const SeatView& view) {
-    const std::string owed = owedLine(view);
-    const std::string sum = formatted(_("Bordssumma: %d\n"), view.tableSum);
-    const std::string table =
-        view.showTable ? tableLines(view) : formatted(_("Antal spelmarker: %d\n"), view.chips[view.seat]);
+    const std::string table = owedLine(view) + "\n\n" + formatted(_("Bordssumma: %d\n"), view.tableSum) +
+                              (view.showTable ? tableLines(view)
+                                              : formatted(_("Antal spelmarker: %d\n"), view.chips[view.seat]));
     const bool prompt = view.seat == view.current;
-    // Heading, the blank lines, "Dina kort" and the hand, and the prompt.
-    const int fixedRows = 3 + 1 + 1 + 2 + kHandSize + (prompt ? 2 : 0);
-    drawSeatHeading(view.seat);
-    if (view.showTable) {
-        printNews(view, windowRows() - fixedRows - rowsTaken(owed + "\n") - rowsTaken(sum) - rowsTaken(table));
+    const int rows = windowRows();
+    // Heading, blank lines, "Dina kort" and the hand, and the prompt.
+    const int fullRows = 3 + rowsTaken(table) + 1 + 2 + kHandSize + (prompt ? 2 : 0);
+    // A window too small for that and a line of news gets the screen
+    // without its blank lines, the hand on one line.
+    const bool compact = fullRows + (view.news.empty() ? 0 : 2) > rows;
+    clearScreen();
+    printHeading(formatted(_("Spelare %d"), view.seat + 1));
+    if (compact) {
+        std::string hand = _("Dina kort:");
+        for (int position = 1; position <= kHandSize; ++position) {
+            hand += formatted("  %d: ", position) + cardFace(view.hand[position - 1]);
+        }
+        hand += "\n";
+        const std::string packed = owedLine(view) + "\n" + table.substr(table.find("\n\n") + 2);
+        if (view.showTable) {
+            printNews(view, rows - 2 - rowsTaken(packed) - rowsTaken(hand) - (prompt ? 1 : 0), true);
+        }
+        print(packed, hand);
+        if (prompt) print(_("Lägg kort nummer: "));
+    } else {
+        print("\n");
+        if (view.showTable) printNews(view, rows - fullRows, false);
+        print(table, "\n");
+        printUnderlined(_("Dina kort"), '-');
+        for (int position = 1; position <= kHandSize; ++position) {
+            print(position, ": ", cardFace(view.hand[position - 1]), "\n");
+        }
+        if (prompt) print("\n", _("Lägg kort nummer: "));
     }
-    print(owed, "\n\n", sum, table, "\n");
-    printUnderlined(_("Dina kort"), '-');
-    for (int position = 1; position <= kHandSize; ++position) {
-        print(position, ": ", cardFace(view.hand[position - 1]), "\n");
-    }
-    if (prompt) print("\n", _("Lägg kort nummer: "));
     showingSecret();
 }
 
@@ -233,7 +273,7 @@ void drawEndScreen(const SeatView& view, bool onNewScreen) {
         print("\n");
         // Below the news: the winner, the standings and the pause.
         const int belowRows = 2 + 3 + static_cast<int>(view.leavingOrder.size()) + 2 + 2;
-        printNews(view, windowRows() - 3 - belowRows);
+        printNews(view, windowRows() - 3 - belowRows, false);
     }
     if (peopleCount(view) == 1 && !view.computer[won]) {
         print(_("Du vann!\n"), "\n");
