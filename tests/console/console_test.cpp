@@ -330,4 +330,61 @@ TEST(Output, ClearIsTheScriptedTerminalsOwn) {
     EXPECT_EQ(scriptOutput(), kScriptClear);
 }
 
+struct WrapCase {
+    const char* name;
+    int columns;
+    std::string text;
+    std::string shown;
+};
+
+class Wrapping : public testing::TestWithParam<WrapCase> {};
+
+// A terminal narrower than a line gets it broken before the word that would
+// run past its edge; a word wider than the window is cut at the edge.
+TEST_P(Wrapping, BreaksBetweenWords) {
+    resetAll();
+    scriptWindow(24, GetParam().columns);
+    print(GetParam().text);
+    flushOutput();
+    EXPECT_EQ(scriptOutput(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Wrapping,
+    testing::Values(WrapCase{"FitsExactly", 10, "0123456789\nab", "0123456789\nab"},
+                    WrapCase{"WordMovesDown", 10, "abc defg hij\n", "abc defg\nhij\n"},
+                    WrapCase{"BlanksBeforeTheBreakDropped", 8, "abc    defgh", "abc\ndefgh"},
+                    WrapCase{"BlankAtTheEdgeBreaks", 4, "abcd efg", "abcd\nefg"},
+                    WrapCase{"LongWordCut", 4, "abcdefghij", "abcd\nefgh\nij"},
+                    WrapCase{"WidthCountsCharacters", 6, "åäö åäö", "åäö\nåäö"},
+                    WrapCase{"EscapesTakeNoColumn", 6, "\x1b[Habc de", "\x1b[Habc de"}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+
+// The column carries over from one write to the next, as typed characters
+// are echoed one at a time.
+TEST(Output, BreaksCountWhatWasWrittenBefore) {
+    resetAll();
+    scriptWindow(24, 8);
+    print("Val: ");
+    flushOutput();
+    print("abcd");
+    flushOutput();
+    EXPECT_EQ(scriptOutput(), "Val: \nabcd");
+}
+
+// A resize while the game waits draws the screen again, broken for the new
+// width, typed characters included; the read goes on.
+TEST(Output, AResizeDrawsTheScreenAgainForItsWidth) {
+    resetAll(1, true);
+    clearScreen();
+    print("one two three four\nnumber: ");
+    scriptType("1");
+    scriptResize(24, 10);
+    scriptType("2\r");
+    EXPECT_EQ(readNumber(), 12);
+    flushOutput();
+    EXPECT_EQ(scriptOutput(), std::string(kScriptClear) + "one two three four\nnumber: 1" + std::string(kScriptClear) +
+                                  "one two\nthree four\nnumber: 12\n");
+}
+
 }  // namespace

@@ -161,6 +161,25 @@ TEST_F(ArrangedGame, ThreeDoublesInATurnMeanEight) {
               std::string::npos);
 }
 
+// At a table of people only, a person's screen tells the cards laid since
+// their last one and the whole table, as at a table with computers.
+TEST_F(ArrangedGame, PeopleOnlySeeTheNewsAndTheTable) {
+    seat(0, {33, 25, 26, 27}, 3);
+    seat(1, {28, 1, 2, 3}, 3);
+    seat(2, {4, 5, 6, 7}, 1);
+    start(3, 20);
+    scriptType(firstCard(0, 1) + botCode(1));
+    EXPECT_FALSE(play());
+    EXPECT_EQ(screens().back(), "Karbunga 77 :: Spelare 2\n=========================\n\n"
+                                "Spelare 1 lade 10: summan 30.\n\n"
+                                "Du ska lägga 1 kort.\n\n"
+                                "Bordssumma: 30\n"
+                                "Spelmarker: Spelare 1: 3, Spelare 2 (du): 3, Spelare 3: 1\n"
+                                "Spelordningen går framåt; efter dig kommer Spelare 3.\n\n"
+                                "Dina kort\n----------\n1: 0\n2: 2\n3: 3\n4: 4\n\n"
+                                "Lägg kort nummer: ");
+}
+
 TEST(DoubledCount, DoublesUpToTheCapAndNoFurther) {
     const std::pair<int, int> cases[] = {
         {1, 2}, {2, 4}, {4, 8}, {1 << 29, 1 << 30}, {1 << 30, 1 << 30}};
