@@ -369,6 +369,35 @@ TEST(Terminal, OnePersonAgainstSevenComputersNeedsOnlyTheirOwnKeys) {
     EXPECT_NE(shown.find("Spelare 8 (dator) lade "), std::string::npos);
 }
 
+// An Enter typed twice with the card that ends the person's game would be
+// taken by the end screen's pause, and the winner never seen: keys typed
+// ahead are thrown away before that pause.
+TEST(Terminal, KeysTypedWhileTheGameEndsNeverSkipTheEnd) {
+    TerminalGame game({"--computers=7", "--level=normal", "--seed=7"});
+    ASSERT_TRUE(game.waitFor("Val: "));
+    game.type("1\r");
+    const std::string cardPrompt = "Lägg kort nummer: ";
+    const std::string end = "------- ------ ----- ---- --- -- -\n\nTryck på valfri tangent för att fortsätta...";
+    ASSERT_EQ(game.waitForPrompt({cardPrompt}, 0), cardPrompt);
+    std::string prompt = cardPrompt;
+    for (int step = 0; step < 3000 && prompt == cardPrompt; ++step) {
+        const std::size_t before = game.shown().size();
+        // The second Enter answers the card's pause, or is typed ahead.
+        game.type("1\r\r");
+        prompt = game.waitForPrompt({end, cardPrompt}, before);
+        ASSERT_FALSE(prompt.empty()) << game.shown().substr(game.shown().size() - 300);
+    }
+    ASSERT_EQ(prompt, end);
+    const std::size_t ended = game.shown().size();
+    EXPECT_NE(game.shown().find("Ställning"), std::string::npos);
+    // The end stays up: no main menu follows until a key is pressed.
+    EXPECT_FALSE(game.waitFor("Val: ", 500) && game.shown().find("Val: ", ended) != std::string::npos);
+    game.type("x");
+    ASSERT_EQ(game.waitForPrompt({"Val: "}, ended), "Val: ");
+    game.type("4\r");
+    EXPECT_TRUE(WIFEXITED(game.waitForExit()));
+}
+
 TEST(Terminal, FlowControlIsOffSoCtrlSAndCtrlQAreKeys) {
     TerminalGame game;
     ASSERT_TRUE(game.waitFor("Val: "));
