@@ -275,8 +275,8 @@ struct RecordedSession {
 
 class RecordedSessions : public testing::TestWithParam<RecordedSession> {};
 
-// Games of people only, through a pipe, as they were recorded before games
-// with computers got screens of their own: every byte the same.
+// Games of people only, through a pipe, as recorded once their screens
+// told the table: every byte the same.
 TEST_P(RecordedSessions, GamesOfPeopleOnlyAreUnchanged) {
     const std::string folder = std::string(KARBUNGA_SESSIONS) + "/" + GetParam().name;
     const std::string recorded = fileText(folder + ".out");
@@ -319,7 +319,7 @@ TEST_P(Encodings, TextIsWrittenAndKeysReadInTheLocalesCharacterSet) {
     // The rules, then a game for two whose first code is typed in the
     // locale's own bytes: 0xC3 0xA5 is two characters there, not the one
     // they would be in UTF-8, so with the x the code is complete.
-    GameRun run = runGame({"--seed=3"}, "2\nxx1\n2\n\xc3\xa5x\xc3\xa5x" "abcabc", environment);
+    GameRun run = runGame({"--seed=3"}, "2\nxxxx1\n2\n\xc3\xa5x\xc3\xa5x" "abcabc", environment);
     std::system(("rm -rf " + folder).c_str());
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("I Karbunga 77 g\xe4ller det att h\xe5lla sig undan"), std::string::npos);
@@ -349,13 +349,13 @@ class Languages : public testing::TestWithParam<LocaleCase> {};
 // command line) in the language the variables ask for; Swedish exactly as
 // with none set.
 TEST_P(Languages, TheVariablesChooseTheLanguage) {
-    const std::string keys = "2\nxx3\nx9\nx4\n";
+    const std::string keys = "2\nxxxx3\nx9\nx4\n";
     const GameRun swedish = runGame({}, keys);
     const GameRun run = runGame({}, keys, GetParam().environment);
     const GameRun mistake = runGame({"--level=x"}, "", GetParam().environment);
     EXPECT_EQ(run.status, 0);
     if (GetParam().english) {
-        EXPECT_NE(run.out.find("Karbunga 77 :: Rules (Page 2/2)\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Karbunga 77 :: Rules (Page 4/4)\n"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("Karbunga 77 :: About\n=====================\n"), std::string::npos);
         EXPECT_NE(run.out.find("Invalid choice!"), std::string::npos);
         EXPECT_EQ(mistake.err, "karbunga77: invalid level \"x\" (must be easy, normal or hard)\n"

@@ -268,14 +268,18 @@ TEST(Terminal, WholeGameForTwoReachesItsWinner) {
     game.type("1\r2\r");
     // Code Enter Enter Enter at every code prompt, card 1 every time, a key
     // at every pause, each typed once its prompt is up.
-    const std::string won = " vann.\n\n------- ------ ----- ---- --- -- -\n\nTryck på valfri tangent för att fortsätta...";
+    // The separator before a pause ends the leaving screen too; the end is
+    // the one with the standings.
+    const std::string won = "------- ------ ----- ---- --- -- -\n\nTryck på valfri tangent för att fortsätta...";
     const std::vector<std::string> prompts{won, "spelkod: ", "kontroll): ", "syns INTE): ", "Lägg kort nummer: ",
                                            "fortsätta..."};
     std::string prompt = game.waitForPrompt(prompts, 0);
-    for (int step = 0; step < 3000 && prompt != won; ++step) {
+    std::size_t before = 0;
+    for (int step = 0; step < 3000 && !(prompt == won && game.shown().find(" vann.\n\nStällning", before) != std::string::npos);
+         ++step) {
         ASSERT_FALSE(prompt.empty()) << game.shown().substr(game.shown().size() - 300);
-        const std::size_t before = game.shown().size();
-        game.type(prompt == "Lägg kort nummer: " ? "1\r" : prompt == "fortsätta..." ? "x" : "\r\r\r");
+        before = game.shown().size();
+        game.type(prompt == "Lägg kort nummer: " ? "1\r" : prompt == "fortsätta..." || prompt == won ? "x" : "\r\r\r");
         prompt = game.waitForPrompt(prompts, before);
     }
     ASSERT_EQ(prompt, won);
@@ -322,7 +326,7 @@ TEST(Terminal, KeysTypedAheadNeverLockACode) {
     ASSERT_EQ(game.waitForPrompt({"Lägg kort nummer: ", "Försök igen: "}, before), "Lägg kort nummer: ");
     const std::string shown = game.shown();
     EXPECT_EQ(shown.find("Fel Kod!"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Karbunga 77 :: Spelare 2\n=========================\n\nDu ska lägga"), std::string::npos);
+    EXPECT_NE(shown.find("Karbunga 77 :: Spelare 2\n=========================\n\nSpelare 1 lade "), std::string::npos);
 }
 
 // One person against seven computers: no count is asked, no code, no
