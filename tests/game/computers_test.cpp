@@ -184,6 +184,28 @@ TEST(GameEnd, LastPersonOutSeesTheEndBelowWithoutAKey) {
     EXPECT_TRUE(endsWith(end, kSeparator));
 }
 
+// Hard computers take a while to finish a game nobody is left in: the
+// screen says so before they do, and the end follows below. The normal
+// level finishes at once and says nothing.
+TEST(GameEnd, HardComputersSayTheyAreFinishing) {
+    for (Level level : {Level::Hard, Level::Normal}) {
+        ArrangedTable table(1, {{kTens, 0, false}, {kSmall, 3, false}, {kSmall, 1, false}}, 0, 12);
+        table.game.seats[2].hand = {5, 6, 7, 8};
+        testSession().level = level;
+        scriptType("1\n");
+        EXPECT_TRUE(table.play());
+        const std::string output = scriptOutput();
+        const std::size_t finishing = output.find("\n\nDatorerna spelar klart spelet...\n\n");
+        if (level == Level::Normal) {
+            EXPECT_EQ(finishing, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(finishing, std::string::npos) << output;
+        EXPECT_LT(output.find("Tyvärr!"), finishing);
+        EXPECT_LT(finishing, output.find(" vann.\n\nStällning"));
+    }
+}
+
 // The end when the last computer leaves while the person waits: a screen
 // of its own with what happened, the winner and the standings.
 TEST(GameEnd, PersonWinsOnAScreenOfItsOwn) {
