@@ -164,21 +164,16 @@ TEST(GameMenu, RulesShowEveryPageThenTheMenuAgain) {
     EXPECT_EQ(screens[kHand + 7], screens[kHand]);
 }
 
+// No, or Escape, goes back; keys other than j and n are passed over at
+// the question.
 TEST(GameMenu, EndingAsksFirstAndNoGoesBack) {
-    // Keys other than j and n are passed over at the question.
-    const auto screens = screensAfter({"\x1b", "4\n", "x\x1b[An", "1\n"});
-    ASSERT_EQ(screens.size(), kHand + 4);
-    EXPECT_EQ(screens[kHand + 1], kGameMenu + "\nVill du avsluta spelet? (j/n): ");
-    EXPECT_EQ(screens[kHand + 2], kGameMenu + "\n");
-    EXPECT_EQ(screens[kHand + 3], screens[kHand]);
-}
-
-TEST(GameMenu, EscapeAtTheQuestionIsNo) {
-    const auto screens = screensAfter({"\x1b", "4\n", "\x1b", "1\n"});
-    ASSERT_EQ(screens.size(), kHand + 4);
-    EXPECT_EQ(screens[kHand + 1], kGameMenu + "\nVill du avsluta spelet? (j/n): ");
-    EXPECT_EQ(screens[kHand + 2], kGameMenu + "\n");
-    EXPECT_EQ(screens[kHand + 3], screens[kHand]);
+    for (const char* answer : {"x\x1b[An", "\x1b"}) {
+        const auto screens = screensAfter({"\x1b", "4\n", answer, "1\n"});
+        ASSERT_EQ(screens.size(), kHand + 4) << answer;
+        EXPECT_EQ(screens[kHand + 1], kGameMenu + "\nVill du avsluta spelet? (j/n): ");
+        EXPECT_EQ(screens[kHand + 2], kGameMenu + "\n");
+        EXPECT_EQ(screens[kHand + 3], screens[kHand]);
+    }
 }
 
 TEST(GameMenu, EndingWithYesGoesStraightToTheMainMenu) {

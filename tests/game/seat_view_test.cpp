@@ -127,6 +127,10 @@ const std::string kTableOfEight =
     "            Spelare 5: sista chans, Spelare 6: 3, Spelare 7: 3, Spelare 8: 3\n"
     "Datorer: 2-8. Spelordningen går bakåt; efter dig kommer Spelare 8 (dator).\n";
 
+// The compact screen's lines below the news.
+const std::string kCompactBottom = "Du ska lägga 1 kort.\nBordssumma: 22\n" + kTableOfEight +
+                                   "Dina kort:  1: 2  2: 6  3: 76  4: ↔\nLägg kort nummer: ";
+
 // With room, every card has its line.
 TEST(CondensedNews, EveryCardWhenTheWindowHasRoom) {
     const std::string screen = drawnAt(40, 80);
@@ -152,34 +156,27 @@ TEST(CondensedNews, OldestFreeCardsFoldAtTwentyFourRows) {
     EXPECT_EQ(extentOf(screen).first, 24);
 }
 
-// At 15 rows the screen drops its blank lines and puts the hand on one
-// line, and folds more of the news.
-TEST(CondensedNews, CompactAtFifteenRows) {
-    const std::string screen = drawnAt(15, 80);
-    EXPECT_EQ(screen,
-              "Karbunga 77 :: Spelare 1\n=========================\n"
-              "Utöver korten nedan lades 4 kort som inte kostade någon något.\n"
-              "Spelare 5 (dator) lade 11: summan 84, alla spelmarker förlorade, summan är 0.\n"
-              "Spelare 4 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n"
-              "Spelare 3 (dator) lade 8: summan 12.\n"
-              "Spelare 3 (dator) lade 2: summan 14.\n"
-              "Spelare 2 (dator) lade 8: summan 22, delbar med 11, en spelmarker förlorad.\n"
-              "Du ska lägga 1 kort.\nBordssumma: 22\n" +
-                  kTableOfEight + "Dina kort:  1: 2  2: 6  3: 76  4: ↔\nLägg kort nummer: ");
-    EXPECT_EQ(extentOf(screen).first, 15);
-}
+struct CompactCase {
+    int rows;
+    std::string news;
+};
 
-// At 12 rows every card that cost nothing is folded.
-TEST(CondensedNews, EveryFreeCardFoldedAtTwelveRows) {
-    const std::string screen = drawnAt(12, 80);
-    EXPECT_EQ(screen,
-              "Karbunga 77 :: Spelare 1\n=========================\n"
-              "Utöver korten nedan lades 7 kort som inte kostade någon något.\n"
-              "Spelare 5 (dator) lade 11: summan 84, alla spelmarker förlorade, summan är 0.\n"
-              "Spelare 2 (dator) lade 8: summan 22, delbar med 11, en spelmarker förlorad.\n"
-              "Du ska lägga 1 kort.\nBordssumma: 22\n" +
-                  kTableOfEight + "Dina kort:  1: 2  2: 6  3: 76  4: ↔\nLägg kort nummer: ");
-    EXPECT_EQ(extentOf(screen).first, 12);
+// Below 24 rows the screen drops its blank lines and puts the hand on one
+// line: at 15 rows more of the free cards are folded, at 12 all of them.
+TEST(CondensedNews, CompactInSmallerWindows) {
+    const std::string bust = "Spelare 5 (dator) lade 11: summan 84, alla spelmarker förlorade, summan är 0.\n";
+    const std::string chip = "Spelare 2 (dator) lade 8: summan 22, delbar med 11, en spelmarker förlorad.\n";
+    const CompactCase cases[] = {
+        {15, "Utöver korten nedan lades 4 kort som inte kostade någon något.\n" + bust +
+                 "Spelare 4 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n"
+                 "Spelare 3 (dator) lade 8: summan 12.\nSpelare 3 (dator) lade 2: summan 14.\n" +
+                 chip},
+        {12, "Utöver korten nedan lades 7 kort som inte kostade någon något.\n" + bust + chip}};
+    for (const CompactCase& compact : cases) {
+        const std::string screen = drawnAt(compact.rows, 80);
+        EXPECT_EQ(screen, "Karbunga 77 :: Spelare 1\n=========================\n" + compact.news + kCompactBottom);
+        EXPECT_EQ(extentOf(screen).first, compact.rows);
+    }
 }
 
 // A seat that paid card after card gets one line for all of it.
