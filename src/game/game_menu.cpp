@@ -81,7 +81,9 @@ ComputerRandom tipsRandom(const View& view) {
         hash *= 0x100000001b3u;
     };
     for (int card : view.hand) mix(static_cast<std::uint64_t>(card));
-    for (int seat = 0; seat < view.count; ++seat) mix(static_cast<std::uint64_t>(view.chips[seat] * 2 + view.out[seat]));
+    for (int seat = 0; seat < view.count; ++seat) {
+        mix(static_cast<std::uint64_t>(view.chips[seat] * 2 + view.out[seat]));
+    }
     for (int value : {view.seat, view.count, view.tableSum, view.cardsToPlay, view.cardsPlayed, view.multiplier,
                       view.direction, view.tableCount}) {
         mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)));
