@@ -391,6 +391,24 @@ TEST(Encodings, EnglishTextInALatin1Locale) {
     EXPECT_EQ(run.out.find("↔"), std::string::npos);
 }
 
+// The tips' rows line up as the terminal shows them: the reverse card's
+// "<->" takes three columns in Latin-1, where "↔" took one.
+TEST(Encodings, TipsLineUpInALatin1Locale) {
+    const std::string folder = makeLocale("ISO-8859-1");
+    if (folder.empty()) GTEST_SKIP() << "no sv_SE.ISO-8859-1 locale can be made here";
+    // Seed 1 deals seat 1 a reverse card first; F1 opens the menu from a pipe.
+    const GameRun run = runGame({"--seed=1"}, "1\n2\nabcabcxyzxyzabc\x1bOP2\n ",
+                                {"LOCPATH=" + folder, "LC_ALL=sv_SE.ISO-8859-1"});
+    std::system(("rm -rf " + folder).c_str());
+    const std::size_t tips = run.out.find("Karbunga 77 :: Tips\n");
+    ASSERT_NE(tips, std::string::npos) << run.out;
+    const std::size_t first = run.out.find("\n1: <-> ", tips);
+    const std::size_t second = run.out.find("\n2: ", tips);
+    ASSERT_NE(first, std::string::npos) << run.out.substr(tips);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(run.out.find(" %", first) - first, run.out.find(" %", second) - second) << run.out.substr(tips);
+}
+
 TEST(Encodings, TheCLocaleKeepsUtf8) {
     GameRun run = runGame({}, "3\n", {"LC_ALL=C"});
     EXPECT_NE(run.out.find("Detta spel är baserat"), std::string::npos);
