@@ -1,3 +1,4 @@
+#include <climits>
 #include <clocale>
 #include <cwchar>
 #include <vector>
@@ -12,7 +13,19 @@
 namespace {
 
 constexpr int kPauseMark = -1;
-constexpr int kStopMark = -2;
+// A queued change of the window's size: the mark minus its index.
+constexpr int kResizeMark = -2;
+// The terminal gone: far below any resize mark.
+constexpr int kStopMark = INT_MIN;
+
+struct WindowSize {
+    int rows = 24;
+    int columns = 80;
+};
+WindowSize window;
+std::vector<WindowSize> resizes;
+
+bool isMark(int byte) { return byte < 0; }
 
 std::vector<int> input;
 std::size_t nextInput = 0;
@@ -51,6 +64,15 @@ void scriptReset(bool inputIsTerminal, bool outputIsTerminal) {
     writesFail = false;
     whenDry = nullptr;
     english = false;
+    window = WindowSize{};
+    resizes.clear();
+}
+
+void scriptWindow(int rows, int columns) { window = WindowSize{rows, columns}; }
+
+void scriptResize(int rows, int columns) {
+    input.push_back(kResizeMark - static_cast<int>(resizes.size()));
+    resizes.push_back(WindowSize{rows, columns});
 }
 
 void scriptLanguage(Language language) { english = language == Language::English; }
@@ -82,14 +104,14 @@ std::size_t scriptWriteCount() { return writes; }
 std::string scriptTyped() {
     std::string typed;
     for (int byte : input) {
-        if (byte >= 0) typed.push_back(static_cast<char>(byte));
+        if (!isMark(byte)) typed.push_back(static_cast<char>(byte));
     }
     return typed;
 }
 
 std::size_t scriptUnread() {
     std::size_t unread = 0;
-    for (std::size_t i = nextInput; i < input.size(); ++i) unread += input[i] >= 0;
+    for (std::size_t i = nextInput; i < input.size(); ++i) unread += !isMark(input[i]);
     return unread;
 }
 
@@ -106,14 +128,23 @@ void platformHoldStops(bool) {}
 void platformEndStopped() {}
 
 int platformReadByte(int timeoutMs) {
-    while (nextInput < input.size() && input[nextInput] == kPauseMark) {
-        ++nextInput;
+    if (stopped) return kStopped;
+    while (nextInput < input.size() && isMark(input[nextInput])) {
+        const int mark = input[nextInput++];
+        if (mark == kStopMark) {
+            stopped = true;
+            return kStopped;
+        }
+        if (mark != kPauseMark) {
+            window = resizes[static_cast<std::size_t>(kResizeMark - mark)];
+            return kResumed;
+        }
         if (timeoutMs >= 0) return kTimedOut;
     }
-    if (nextInput >= input.size() && whenDry) whenDry();
-    if (stopped || (nextInput < input.size() && input[nextInput] == kStopMark)) {
-        stopped = true;
-        return kStopped;
+    if (nextInput >= input.size() && whenDry) {
+        whenDry();
+        // What the refill queued may begin with a mark.
+        if (nextInput < input.size() && isMark(input[nextInput])) return platformReadByte(timeoutMs);
     }
     if (nextInput >= input.size()) return kInputEnded;
     return input[nextInput++];
@@ -121,13 +152,13 @@ int platformReadByte(int timeoutMs) {
 
 // A pause in the script, or its end, is where the program would wait.
 int platformPollByte() {
-    if (nextInput >= input.size() || input[nextInput] < 0) return kTimedOut;
+    if (nextInput >= input.size() || isMark(input[nextInput])) return kTimedOut;
     return input[nextInput++];
 }
 
 // What was typed up to the next pause is what waits when the game asks.
 void platformDiscardTypeahead() {
-    while (nextInput < input.size() && input[nextInput] >= 0) ++nextInput;
+    while (nextInput < input.size() && !isMark(input[nextInput])) ++nextInput;
 }
 
 WriteResult platformWrite(const char* data, std::size_t size) {
@@ -147,7 +178,9 @@ bool platformOutputIsTerminal() { return outputTerminal; }
 
 std::string_view platformClearSequence() { return outputTerminal ? kScriptClear : std::string_view(); }
 
-int platformRows() { return 24; }
+int platformRows() { return window.rows; }
+
+int platformColumns() { return window.columns; }
 
 void platformSecretShown(bool shown) { secretShown = shown; }
 

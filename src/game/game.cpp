@@ -26,8 +26,12 @@ void showLeaving(int seat, bool pause) {
     }
 }
 
-void announceWinner(const Game& game) {
-    print(formatted(_("Spelare %d vann.\n"), winner(game) + 1), "\n", kSeparator);
+// The computers finish a game nobody is left to play in at once; on the
+// hard level that takes a while, which the screen says.
+void finishWithoutPeople(const Game& game, const Session& session) {
+    if (gameOver(game) || session.level != Level::Hard) return;
+    print(_("Datorerna spelar klart spelet...\n"), "\n");
+    flushOutput();
 }
 
 // Tells the chronicle of a new turn, unless the game was taken up again
@@ -39,23 +43,10 @@ void startCard(const Game& game, Chronicle& chronicle, bool& resumed) {
     throwIfStopped();
 }
 
-// A game of people only: every card on its player's own screen.
-void playAmongPeople(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed) {
-    while (!gameOver(game)) {
-        startCard(game, chronicle, resumed);
-        const LayReport report = playTurn(game, codes[game.current], game.count > 1, session);
-        noteCard(chronicle, report);
-        // When only the winner is left, the winner's line follows at once.
-        if (report.effect == Effect::Out) showLeaving(report.seat, !gameOver(game));
-        if (onCardLaid) onCardLaid(game, report);
-    }
-    announceWinner(game);
-}
-
-// A table with computers: their cards are laid without a screen of their
-// own and told on the next person's screen; once no person is left, they
-// finish the game at once.
-void playWithComputers(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed) {
+// Every card is laid in sight of the whole table: a computer's without a
+// screen of its own, each told on the next person's screen with the table
+// as it lies. Once no person is left, the computers finish the game at once.
+void playAtTable(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed) {
     const int people = chronicle.people;
     bool endBelow = false;
     while (!gameOver(game)) {
@@ -68,6 +59,7 @@ void playWithComputers(Game& game, const Codes& codes, Session& session, Chronic
         if (person && report.effect == Effect::Out) {
             endBelow = gameOver(game) || !personStillIn(game, chronicle);
             showLeaving(report.seat, !endBelow);
+            if (endBelow) finishWithoutPeople(game, session);
         }
         if (onCardLaid) onCardLaid(game, report);
     }
@@ -106,11 +98,7 @@ Outcome playOn(Game& game, const Codes& codes, Session& session, Chronicle& chro
     const KeptGame kept{game, codes, session, chronicle};
     const KeepingInPlay keeping(session, kept);
     try {
-        if (session.computers == 0) {
-            playAmongPeople(game, codes, session, chronicle, resumed);
-        } else {
-            playWithComputers(game, codes, session, chronicle, resumed);
-        }
+        playAtTable(game, codes, session, chronicle, resumed);
     } catch (const GameAbandoned&) {
         // An ended game counts as one played and not won.
         std::string result;

@@ -1,11 +1,12 @@
-// The menu that a lone Escape or F1 opens at the card prompt: go on with
-// the game, ask for advice, read the rules, or end the game.
+// The menu that a lone Escape or F1 opens at the card prompt (F1 alone at
+// a code prompt): go on with the game, ask for advice, read the rules,
+// end the game, or save it and leave.
 #pragma once
+
+#include <string_view>
 
 #include "../computer/computer.h"
 #include "../engine/engine.h"
-
-#include <string_view>
 
 struct KeptGame;
 
@@ -15,9 +16,11 @@ struct GameAbandoned {};
 // Thrown when the game has been saved from its menu; the main menu follows.
 struct GameSaved {};
 
-// Shows the menu until the player goes back to the game. The advice thinks
-// with the computers' generator. A game that can be kept can be saved.
-void runGameMenu(const Game& game, ComputerRandom& thinking, const KeptGame* kept = nullptr);
+// Shows the menu until the player goes back to the game. Without a game
+// (at a code prompt, where no hand may be advised on) it has no tips. A
+// game that can be kept can be saved.
+void runGameMenu(const Game* game, const KeptGame* kept = nullptr);
 
-// Asks the question until j or n is typed: a stray key decides nothing.
+// Asks the question until j or n is typed (Escape is no): a stray key
+// decides nothing.
 bool askYesOrNo(std::string_view question);

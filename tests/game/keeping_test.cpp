@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -105,6 +106,12 @@ void startCounting(int promptStop, int pauseStop) {
     stopAtPause = pauseStop;
     prompts = 0;
     pauses = 0;
+}
+
+// The text with its line ends as blanks.
+std::string unbroken(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
 }
 
 // The output from the first screen that shows the hand to the standings.
@@ -216,12 +223,30 @@ TEST_F(Keeps, AMenuSaveThatFailsSaysWhyAndPlayGoesOn) {
     ASSERT_EQ(screens.size(), 5u) << scriptOutput();
     const std::string failed =
         "Spelet kunde inte sparas: " + savedGamePath() + ": " + std::strerror(ENOSPC) + ".";
-    EXPECT_EQ(screens[2], kGameMenu + "5\n\n\n" + failed + "\n\n" + kPause);
+    // The line is broken to the window's width.
+    EXPECT_EQ(screens[2].rfind(kGameMenu + "5\n\n\n", 0), 0u) << screens[2];
+    EXPECT_EQ(unbroken(screens[2].substr(kGameMenu.size() + 4)), failed + "  " + kPause);
     EXPECT_EQ(screens[3], kGameMenu + "1\n\n");
     // The hand as it was; when the keys end there, the save fails again
     // and says so below it.
-    EXPECT_EQ(screens[4], screens[1] + "\n" + failed);
+    ASSERT_EQ(screens[4].rfind(screens[1], 0), 0u);
+    EXPECT_EQ(unbroken(screens[4].substr(screens[1].size())), " " + failed);
     EXPECT_FALSE(fs::exists(savedGamePath()));
+}
+
+// At a code prompt the menu has no tips, and saving is its fourth entry.
+TEST_F(Keeps, TheMenuAtACodePromptSavesToo) {
+    ASSERT_FALSE(runKept({"1\n", "2\n", "abc", "abc", "def", "def", "\x1bOP", "4\n", "4\n"}, nullptr, 0));
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_GE(screens.size(), 3u);
+    EXPECT_EQ(screens[screens.size() - 2],
+              "Karbunga 77 :: Paus\n====================\n1. Fortsätt spelet\n2. Regler\n3. Avsluta spelet\n"
+              "4. Spara och avsluta\n\nVal: 4\n\n");
+    EXPECT_EQ(screens.back(), kMainMenu + "4\n\n");
+    ASSERT_TRUE(fs::exists(savedGamePath()));
+    // Taken up, it asks for the code first.
+    ASSERT_TRUE(runKept({"j"}, nullptr, 0));
+    EXPECT_NE(screensOf(scriptOutput()).back().find("Mata in din spelkod"), std::string::npos);
 }
 
 TEST_F(Keeps, ScriptsAreNeitherAskedNorSaved) {
@@ -325,7 +350,11 @@ TEST_F(Keeps, AnEndedGameCountsAsPlayedAndNotWon) {
 }
 
 TEST_F(Keeps, GamesOfSeveralPeopleKeepNoResults) {
-    ASSERT_FALSE(runKept({"1\n", "2\n", "abcabcdefdef", "abc", "\x1b", "4\n", "j", "4\n"}, nullptr, 3));
+    ASSERT_FALSE(
+        runKept({"1\n", "2\n", "abc", "abc", "def", "def", "abc", "\x1b", "4\n", "j", "4\n"}, nullptr, 3));
+    // The game was played, and ended.
+    ASSERT_NE(scriptOutput().find("Dina kort"), std::string::npos);
+    ASSERT_NE(scriptOutput().find("Vill du avsluta spelet? (j/n): "), std::string::npos);
     EXPECT_FALSE(fs::exists(base_ + "/run/karbunga77/results"));
 }
 

@@ -1,7 +1,9 @@
 // Every test program keeps the game's files in a folder of its own, made
-// before any test runs and removed at the end: no test reads or writes a
-// real person's saved game or results, and no game started by a test finds
-// a saved game to ask about.
+// before any test runs, emptied before each test and removed at the end:
+// no test reads or writes a real person's saved game or results, and no
+// game started by a test finds a saved game another test left.
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -23,5 +25,19 @@ struct PrivateState {
 };
 
 const PrivateState state;
+
+class EmptiedBeforeEachTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(state.folder, ignored)) {
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
+    }
+};
+
+const bool emptied = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new EmptiedBeforeEachTest);
+    return true;
+}();
 
 }  // namespace
