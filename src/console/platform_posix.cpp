@@ -111,6 +111,17 @@ void onEndingSignal(int signal) {
     raise(signal);
 }
 
+// The signal as if the game had no handler for it: what it does by default,
+// even from inside that signal's own handler.
+void raiseByDefault(int signal) {
+    installHandler(signal, SIG_DFL, 0);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(signal);
+}
+
 // Ctrl+Z: the shell gets its terminal back while the game is stopped, and
 // the game takes it again when it is resumed; the read that was waiting
 // then tells the console to draw its screen again.
@@ -118,12 +129,7 @@ void onStop(int) {
     int savedErrno = errno;
     restoreTerminal();
     clearSecret();
-    installHandler(SIGTSTP, SIG_DFL, 0);
-    sigset_t stopOnly;
-    sigemptyset(&stopOnly);
-    sigaddset(&stopOnly, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
-    raise(SIGTSTP);
+    raiseByDefault(SIGTSTP);
     // Stopped here until SIGCONT.
     installHandler(SIGTSTP, onStop, 0);
     applyGameMode();
@@ -382,12 +388,7 @@ void platformEndStopped() {
     const int signal = stopSignal;
     if (signal == 0) return;
     clearSecret();
-    installHandler(signal, SIG_DFL, 0);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(signal);
+    raiseByDefault(signal);
 }
 
 int platformReadByte(int timeoutMs) {

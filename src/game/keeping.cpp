@@ -97,7 +97,10 @@ void offerSavedGame(Session& session) {
         session.keeping->savedGameWaits = true;
         return;
     }
+    // As after a game from the main menu: the end stays up until a key
+    // typed after it.
     if (playSavedGame(saved, session)) {
+        discardTypeahead();
         print("\n\n", pressAnyKey());
         waitForKey();
     }

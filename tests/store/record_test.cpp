@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/script.h"
+#include "game_in_play.h"
 #include "game/chronicle.h"
 #include "store/results.h"
 #include "store/saved_game.h"
@@ -114,17 +115,9 @@ TEST(Results, LineInEnglish) {
     scriptReset();
 }
 
-// A game in the middle of play: dealt from a seed, a few cards laid.
-SavedGame gameInPlay() {
-    SavedGame saved;
-    saved.random = Random{77};
-    startGame(saved.game, 4, saved.random);
-    saved.game.openSeats = 0xf;
-    saved.chronicle = startChronicle(2);
-    for (int card = 0; card < 9; ++card) {
-        if (saved.game.cardsPlayed == 0) noteTurn(saved.chronicle, saved.game.current);
-        noteCard(saved.chronicle, layCard(saved.game, card % kHandSize, saved.random));
-    }
+// Codes, the computers' generator and the level too.
+SavedGame aFullGame() {
+    SavedGame saved = gameInPlay(77, 2, 9);
     saved.codes[0] = {U'a', U'å', 0xdc80};
     saved.codes[1] = {U'1', U'2', U'3'};
     saved.thinking = ComputerRandom{0xfedcba9876543210u};
@@ -133,7 +126,7 @@ SavedGame gameInPlay() {
 }
 
 TEST(SavedGames, ContentReadsBackFieldForField) {
-    const SavedGame saved = gameInPlay();
+    const SavedGame saved = aFullGame();
     ASSERT_FALSE(saved.game.seats[0].out);
     SavedGame again;
     ASSERT_TRUE(readSavedGame(savedGameContent(saved), again));
@@ -166,7 +159,7 @@ std::string withLine(const std::string& content, const std::string& start, const
 }
 
 TEST(SavedGames, GamesThatDoNotAddUpAreRefused) {
-    const std::string content = savedGameContent(gameInPlay());
+    const std::string content = savedGameContent(aFullGame());
     SavedGame saved;
     for (const std::string& changed :
          {withLine(content, "seat ", "seat 3 0 1 1 1 1"), withLine(content, "turn ", "turn 9 1 0 1 0 1 4"),

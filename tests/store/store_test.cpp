@@ -19,6 +19,7 @@
 
 #include "engine/engine.h"
 #include "game/chronicle.h"
+#include "game_in_play.h"
 #include "store/record.h"
 
 namespace {
@@ -75,16 +76,6 @@ protected:
     std::string oldState_;
 };
 
-// A game of four, one person, a few cards in.
-SavedGame aGame(std::uint32_t seed) {
-    SavedGame saved;
-    saved.random = Random{seed};
-    startGame(saved.game, 4, saved.random);
-    saved.chronicle = startChronicle(1);
-    noteTurn(saved.chronicle, 0);
-    noteCard(saved.chronicle, layCard(saved.game, 0, saved.random));
-    return saved;
-}
 
 TEST_F(StoreFiles, FolderAndFilesArePrivateAndMadeWhenMissing) {
     Notes notes;
@@ -99,7 +90,7 @@ TEST_F(StoreFiles, FolderAndFilesArePrivateAndMadeWhenMissing) {
     ASSERT_EQ(stat(path("results").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     Store store = findStore();
-    ASSERT_TRUE(saveGame(store, aGame(1), notes));
+    ASSERT_TRUE(saveGame(store, gameInPlay(1), notes));
     ASSERT_EQ(stat(path("saved-game").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     // Nothing is left beside them but the locks.
@@ -135,7 +126,7 @@ TEST_F(StoreFiles, ResultsAddUpAcrossRecords) {
 
 TEST_F(StoreFiles, ASavedGameComesBackAndGoesWhenDropped) {
     Notes notes;
-    const SavedGame saved = aGame(7);
+    const SavedGame saved = gameInPlay(7);
     {
         Store store = findStore();
         ASSERT_TRUE(saveGame(store, saved, notes));
@@ -147,7 +138,7 @@ TEST_F(StoreFiles, ASavedGameComesBackAndGoesWhenDropped) {
     ASSERT_TRUE(loadSavedGame(store, loaded, notes));
     EXPECT_EQ(savedGameContent(loaded), savedGameContent(saved));
     // Saved again by the run that took it up, it is replaced.
-    ASSERT_TRUE(saveGame(store, aGame(8), notes));
+    ASSERT_TRUE(saveGame(store, gameInPlay(8), notes));
     dropSavedGame(store, notes);
     EXPECT_TRUE(notes.empty());
     EXPECT_FALSE(savedGameThere(store));
@@ -157,24 +148,24 @@ TEST_F(StoreFiles, ASavedGameComesBackAndGoesWhenDropped) {
 TEST_F(StoreFiles, ASavedGameIsClaimedByOneRunOnly) {
     Notes notes;
     Store first = findStore();
-    ASSERT_TRUE(saveGame(first, aGame(1), notes));
+    ASSERT_TRUE(saveGame(first, gameInPlay(1), notes));
     // The lock is per open file: a second store in this process is another run.
     Store second = findStore();
     SavedGame loaded;
     EXPECT_FALSE(loadSavedGame(second, loaded, notes));
     EXPECT_TRUE(notes.empty());
-    EXPECT_FALSE(saveGame(second, aGame(2), notes));
+    EXPECT_FALSE(saveGame(second, gameInPlay(2), notes));
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], "Spelet kunde inte sparas: ett annat spel som körs håller platsen för sparade spel.");
     unlockFile(first.gameLock);
     // Once the first run is gone, the second still does not overwrite the
     // game it never read.
     notes.clear();
-    EXPECT_FALSE(saveGame(second, aGame(2), notes));
+    EXPECT_FALSE(saveGame(second, gameInPlay(2), notes));
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0], "Spelet kunde inte sparas: ett annat sparat spel väntar redan.");
     ASSERT_TRUE(loadSavedGame(second, loaded, notes));
-    EXPECT_EQ(savedGameContent(loaded), savedGameContent(aGame(1)));
+    EXPECT_EQ(savedGameContent(loaded), savedGameContent(gameInPlay(1)));
     unlockFile(second.gameLock);
 }
 
@@ -226,7 +217,7 @@ TEST_P(DamagedFiles, AreMovedAsideWithALine) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(notes, Notes{GetParam().said(path("results"), aside[0])});
 
-    damage("saved-game", sealRecord("game", 1, savedGameContent(aGame(3))));
+    damage("saved-game", sealRecord("game", 1, savedGameContent(gameInPlay(3))));
     notes.clear();
     Store store = findStore();
     SavedGame loaded;
@@ -294,7 +285,7 @@ TEST_P(DiskFaults, LeaveTheOldFileAndSayWhatWasNotSaved) {
     Notes notes;
     record(true, notes);
     Store store = findStore();
-    ASSERT_TRUE(saveGame(store, aGame(1), notes));
+    ASSERT_TRUE(saveGame(store, gameInPlay(1), notes));
     const std::string results = contentOf(path("results"));
     const std::string game = contentOf(path("saved-game"));
     static FaultCase fault;
@@ -303,7 +294,7 @@ TEST_P(DiskFaults, LeaveTheOldFileAndSayWhatWasNotSaved) {
     bool done = true;
     record(false, notes, &done);
     EXPECT_FALSE(done);
-    EXPECT_FALSE(saveGame(store, aGame(2), notes));
+    EXPECT_FALSE(saveGame(store, gameInPlay(2), notes));
     onFileStep = nullptr;
     const std::string reason = std::strerror(GetParam().error);
     const std::string where = GetParam().step == FileStep::Create ? folder_ : GetParam().step == FileStep::FlushFolder

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "game_in_play.h"
 #include "store/store.h"
 
 namespace {
@@ -20,15 +21,6 @@ void check(bool holds, const char* what) {
     }
 }
 
-SavedGame aGame(std::uint32_t seed) {
-    SavedGame saved;
-    saved.random = Random{seed};
-    startGame(saved.game, 3, saved.random);
-    saved.chronicle = startChronicle(1);
-    noteTurn(saved.chronicle, 0);
-    noteCard(saved.chronicle, layCard(saved.game, 0, saved.random));
-    return saved;
-}
 
 }  // namespace
 
@@ -46,14 +38,14 @@ int main() {
     for (int game = 0; game < 3; ++game) recordResult(store, Level::Hard, 4, true, tally, notes);
     check(tally.games == earlier + 3 && notes.empty(), "three results replace the file in place");
 
-    check(saveGame(store, aGame(1), notes), "a game is saved");
+    check(saveGame(store, gameInPlay(1), notes), "a game is saved");
     Store other = findStore();
     SavedGame loaded;
     check(!loadSavedGame(other, loaded, notes) && notes.empty(), "another run cannot claim the saved game");
     unlockFile(store.gameLock);
     check(loadSavedGame(other, loaded, notes), "once released, it can");
-    check(savedGameContent(loaded) == savedGameContent(aGame(1)), "the saved game reads back as it was");
-    check(saveGame(other, aGame(2), notes), "the run that took it up replaces it");
+    check(savedGameContent(loaded) == savedGameContent(gameInPlay(1)), "the saved game reads back as it was");
+    check(saveGame(other, gameInPlay(2), notes), "the run that took it up replaces it");
     dropSavedGame(other, notes);
     check(!savedGameThere(other) && notes.empty(), "a dropped game is gone");
     unlockFile(other.gameLock);
