@@ -57,7 +57,7 @@ int wholePercent(double chance) { return static_cast<int>(chance * 100 + 0.5); }
 // the widest 95% margin of the figures shown.
 void showAdvice(const Game& game, ComputerRandom& thinking) {
     const View view = viewOf(game);
-    const HandEstimate estimate = estimateHand(view, thinking, true);
+    const HandEstimate estimate = estimateHand(view, thinking);
     double widest = 0.0;
     for (double error : estimate.error) widest = std::max(widest, error);
     clearScreen();

@@ -78,10 +78,10 @@ TEST(GameMenu, TipsTellTheChanceOfEveryCardAndGoBackToTheHand) {
     Game game;
     startGame(game, 2, random);
     ComputerRandom thinking{5};
-    const HandEstimate estimate = estimateHand(viewOf(game), thinking, true);
+    const HandEstimate estimate = estimateHand(viewOf(game), thinking);
     EXPECT_EQ(estimate.choice, 2);
     ComputerRandom hard{5};
-    EXPECT_EQ(estimateHand(viewOf(game), hard, false).choice, estimate.choice);
+    EXPECT_EQ(chooseHard(viewOf(game), hard), estimate.choice);
 }
 
 TEST(GameMenu, EscapeClosesItAgain) {
