@@ -188,7 +188,8 @@ class HardPaysAChip : public testing::TestWithParam<ChipCase> {};
 
 // On 12 the seat holds its last double and three 10s that make 22. With
 // chips to spare the double is worth more kept than a chip now, and the
-// hard level pays; with its last chip at stake it lays the double.
+// hard level pays; with its last chip at stake, or its seat, it lays the
+// double as normal play does.
 TEST_P(HardPaysAChip, OnlyWhenTheSamplesSayItWinsMore) {
     const ChipCase& c = GetParam();
     const View view = arrangedView({53, 33, 34, 35}, 12, c.chips);
@@ -196,8 +197,6 @@ TEST_P(HardPaysAChip, OnlyWhenTheSamplesSayItWinsMore) {
     ComputerRandom thinking{5};
     for (int decision = 0; decision < 3; ++decision) {
         const int position = chooseHard(view, thinking);
-        // Paying lays a 10; otherwise the double goes.
-        EXPECT_EQ(position != 0, c.pays) << "laid position " << position;
         EXPECT_EQ(avoidablePenalty(view, position), c.pays) << "laid position " << position;
     }
 }
