@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kPauseMark = -1;
+constexpr int kResumeMark = -2;
 
 std::vector<int> input;
 std::size_t nextInput = 0;
@@ -66,6 +67,8 @@ void scriptType(std::string_view bytes) {
 
 void scriptPause() { input.push_back(kPauseMark); }
 
+void scriptResume() { input.push_back(kResumeMark); }
+
 const std::string& scriptOutput() { return output; }
 
 std::size_t scriptWriteCount() { return writes; }
@@ -73,14 +76,14 @@ std::size_t scriptWriteCount() { return writes; }
 std::string scriptTyped() {
     std::string typed;
     for (int byte : input) {
-        if (byte != kPauseMark) typed.push_back(static_cast<char>(byte));
+        if (byte >= 0) typed.push_back(static_cast<char>(byte));
     }
     return typed;
 }
 
 std::size_t scriptUnread() {
     std::size_t unread = 0;
-    for (std::size_t i = nextInput; i < input.size(); ++i) unread += input[i] != kPauseMark;
+    for (std::size_t i = nextInput; i < input.size(); ++i) unread += input[i] >= 0;
     return unread;
 }
 
@@ -99,18 +102,22 @@ int platformReadByte(int timeoutMs) {
     }
     if (nextInput >= input.size() && whenDry) whenDry();
     if (nextInput >= input.size()) return kInputEnded;
+    if (input[nextInput] == kResumeMark) {
+        ++nextInput;
+        return kResumed;
+    }
     return input[nextInput++];
 }
 
 // A pause in the script, or its end, is where the program would wait.
 int platformPollByte() {
-    if (nextInput >= input.size() || input[nextInput] == kPauseMark) return kTimedOut;
+    if (nextInput >= input.size() || input[nextInput] < 0) return kTimedOut;
     return input[nextInput++];
 }
 
 // What was typed up to the next pause is what waits when the game asks.
 void platformDiscardTypeahead() {
-    while (nextInput < input.size() && input[nextInput] != kPauseMark) ++nextInput;
+    while (nextInput < input.size() && input[nextInput] >= 0) ++nextInput;
 }
 
 WriteResult platformWrite(const char* data, std::size_t size) {
@@ -121,7 +128,7 @@ WriteResult platformWrite(const char* data, std::size_t size) {
 
 WriteResult platformWriteMessage(bool, std::string_view text) { return platformWrite(text.data(), text.size()); }
 
-std::string platformWriteError() { return ""; }
+WriteError platformWriteError() { return {}; }
 
 bool platformInputIsTerminal() { return inputTerminal; }
 

@@ -20,6 +20,9 @@ void scriptType(std::string_view bytes);
 // A timed read at this point of the script times out; an untimed one
 // goes straight on to the next byte.
 void scriptPause();
+// At this point of the script the game is stopped and resumed (Ctrl+Z and
+// fg): the read that waits there is told so.
+void scriptResume();
 // Everything written so far.
 const std::string& scriptOutput();
 // How many writes the program has made.

@@ -175,7 +175,7 @@ TEST(Arguments, HelpAndVersionReportAFailedWrite) {
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << arg;
         EXPECT_EQ(WEXITSTATUS(status), 1) << arg;
-        EXPECT_EQ(written, "karbunga77: kan inte skriva: No space left on device\n") << arg;
+        EXPECT_EQ(written, "karbunga77: kan inte skriva: Inget utrymme kvar på enheten\n") << arg;
     }
 }
 

@@ -731,7 +731,7 @@ TEST(Pipe, FailedOutputEndsTheGameWithAReason) {
     close(full);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(said, "karbunga77: kan inte skriva: " + std::string(std::strerror(ENOSPC)) + "\n");
+    EXPECT_EQ(said, "karbunga77: kan inte skriva: Inget utrymme kvar på enheten\n");
 }
 
 TEST(Pipe, ClosedOutputEndsTheGameQuietly) {
