@@ -42,7 +42,8 @@ class ScreenThatCannotBeEmptied : public testing::TestWithParam<WarningCase> {};
 TEST_P(ScreenThatCannotBeEmptied, IsToldBeforeTheFirstCode) {
     resetAll(1, GetParam().inputTerminal);
     scriptReset(GetParam().inputTerminal, GetParam().outputTerminal);
-    scriptType("x");
+    // The key the warning waits for, once it is up.
+    if (GetParam().warned) scriptType("x");
     scriptPause();
     scriptType("abcabc" "xyzxyz");
     ASSERT_TRUE(setUp(2));
