@@ -45,7 +45,9 @@ TEST_P(ScreenThatCannotBeEmptied, IsToldBeforeTheFirstCode) {
     // The key the warning waits for, once it is up.
     if (GetParam().warned) scriptType("x");
     scriptPause();
-    scriptType("abcabc" "xyzxyz");
+    scriptType("abcabc");
+    scriptPause();
+    scriptType("xyzxyz");
     ASSERT_TRUE(setUp(2));
     const std::string warning =
         "Karbunga 77 :: Varning\n=======================\n"
