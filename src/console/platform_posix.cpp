@@ -50,7 +50,7 @@ int lastWriteError = 0;
 
 // What the handlers write to take a hand off the screen: the clear
 // sequence, or a window's worth of line ends. Empty while no hand shows.
-char secretClear[512];
+char secretClear[1024];
 volatile sig_atomic_t secretClearLength = 0;
 
 unsigned char inputBuffer[4096];

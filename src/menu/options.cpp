@@ -57,8 +57,12 @@ const option kLongOptions[] = {
 // none there.
 std::size_t characterLength(const unsigned char* text, std::size_t left) {
     const unsigned char lead = text[0];
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3
-                       : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        length = 1;
+    } else if (lead >= 0xc2 && lead <= 0xf4) {
+        length = lead <= 0xdf ? 2 : lead <= 0xef ? 3 : 4;
+    }
     if (length > left) return 0;
     for (std::size_t i = 1; i < length; ++i) {
         if ((text[i] & 0xc0) != 0x80) return 0;
@@ -81,15 +85,11 @@ std::string shown(const std::string& written) {
         const std::size_t length = characterLength(text + at, written.size() - at);
         const bool control = length == 0 || (length == 1 && (text[at] < 0x20 || text[at] == 0x7f)) ||
                              (length == 2 && text[at] == 0xc2 && text[at + 1] < 0xa0);
-        if (!control) {
-            safe.append(written, at, length);
-            at += length;
-            continue;
+        const std::size_t taken = std::max<std::size_t>(length, 1);
+        for (std::size_t i = at; i < at + taken; ++i) {
+            safe += control ? formatted("\\x%02x", static_cast<unsigned>(text[i])) : std::string(1, written[i]);
         }
-        for (std::size_t i = 0; i < std::max<std::size_t>(length, 1); ++i) {
-            safe += formatted("\\x%02x", static_cast<unsigned>(text[at + i]));
-        }
-        at += std::max<std::size_t>(length, 1);
+        at += taken;
     }
     return safe;
 }
