@@ -15,6 +15,9 @@ constexpr int kInputEnded = -2;
 // The game was stopped and has been resumed while it waited: whatever is on
 // the screen now is not the game's.
 constexpr int kResumed = -3;
+// The window changed its size while the game waited: the screen is to be
+// drawn again for it.
+constexpr int kResized = -4;
 
 // A seed for the cards from the system's source of randomness: nobody can
 // work the deal out from the time the game started.
@@ -40,8 +43,8 @@ void platformClose();
 
 // The next input byte (0-255); kTimedOut when none came within timeoutMs
 // (a negative timeout waits for ever); kInputEnded at end of input;
-// kResumed as above. Typed bytes arrive as UTF-8 whatever the terminal's
-// own encoding.
+// kResumed or kResized as above. Typed bytes arrive as UTF-8 whatever the
+// terminal's own encoding.
 int platformReadByte(int timeoutMs);
 // A byte that is there already, without waiting: what has been typed ahead
 // or piped. kTimedOut when reading would have to wait.
@@ -75,6 +78,8 @@ std::string_view platformClearSequence();
 // How many rows the window has: the terminal's own figure, else LINES,
 // else 24; a figure outside 1-1000 is no window's, and 24 stands for it.
 int platformRows();
+// How many columns: the terminal's own figure, else COLUMNS, else 80.
+int platformColumns();
 // Whether the screen shows what only one player may see (a hand). If the
 // game is ended or stopped while it does, the screen is cleared first.
 void platformSecretShown(bool shown);

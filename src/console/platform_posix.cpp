@@ -45,7 +45,10 @@ bool canClear = false;
 termios originalMode{};
 termios gameMode{};
 volatile sig_atomic_t gameModeOn = 0;
+// Set when the game must draw its screen again: after a stop, or when the
+// window changed its size; stopped tells which.
 volatile sig_atomic_t resumed = 0;
+volatile sig_atomic_t stopped = 0;
 int lastWriteError = 0;
 
 // What the handlers write to take a hand off the screen: the clear
@@ -163,6 +166,7 @@ void onStop(int) {
     // Stopped here until SIGCONT.
     installHandler(SIGTSTP, onStop, 0);
     applyGameMode();
+    stopped = 1;
     resumed = 1;
     errno = savedErrno;
 }
@@ -183,6 +187,10 @@ std::vector<int> endingSignals() {
     return signals;
 }
 
+// A window that changes its size is drawn again for its new size, the
+// same way as after Ctrl+Z.
+void onResize(int) { resumed = 1; }
+
 void installHandlers() {
     stack_t stack{};
     stack.ss_sp = handlerStack;
@@ -195,6 +203,7 @@ void installHandlers() {
         installHandler(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER);
     }
     installHandler(SIGTSTP, onStop, 0);
+    installHandler(SIGWINCH, onResize, 0);
 }
 
 // Nothing a crash or Ctrl+\ leaves behind may hold the codes or a hand.
@@ -350,8 +359,10 @@ int fillInput() {
 }
 
 int takeResumed() {
+    const bool afterStop = stopped != 0;
+    stopped = 0;
     resumed = 0;
-    return kResumed;
+    return afterStop ? kResumed : kResized;
 }
 
 int nextRawByte() { return inputBuffer[inputNext++]; }
@@ -530,20 +541,34 @@ std::string_view platformClearSequence() {
     return canClear ? "\x1b[H\x1b[2J\x1b[3J" : "";
 }
 
-int platformRows() {
-    constexpr long kMostRows = 1000;
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) {
-        return size.ws_row <= kMostRows ? size.ws_row : 24;
-    }
-    const char* lines = std::getenv("LINES");
-    if (lines == nullptr) return 24;
+namespace {
+
+// The terminal's figure, else the variable's, else the usual one; a figure
+// no window has is taken for a mistake.
+int windowSize(unsigned short fromTerminal, const char* variable, int usual) {
+    constexpr int kMost = 1000;
+    if (fromTerminal > 0 && fromTerminal <= kMost) return fromTerminal;
+    const char* value = std::getenv(variable);
+    if (value == nullptr) return usual;
+    // The whole of it a number: "12x" or a figure past every long is none.
     char* end = nullptr;
     errno = 0;
-    const long rows = std::strtol(lines, &end, 10);
-    const bool whole = end != lines && *end == '\0' && errno == 0;
-    return whole && rows >= 1 && rows <= kMostRows ? static_cast<int>(rows) : 24;
+    const long fromEnvironment = std::strtol(value, &end, 10);
+    const bool whole = end != value && *end == '\0' && errno == 0;
+    return whole && fromEnvironment > 0 && fromEnvironment <= kMost ? static_cast<int>(fromEnvironment) : usual;
 }
+
+winsize terminalSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize{};
+    return size;
+}
+
+}  // namespace
+
+int platformRows() { return windowSize(terminalSize().ws_row, "LINES", 24); }
+
+int platformColumns() { return windowSize(terminalSize().ws_col, "COLUMNS", 80); }
 
 void platformSecretShown(bool shown) {
     if (!shown || !outputTerminal) {
@@ -580,6 +605,8 @@ EditKeys platformEditKeys() {
 
 int platformCharacterWidth(char32_t character) {
     if (character < 0x80) return 1;
+    // The reverse card's arrow goes out as "<->" where the set lacks it.
+    if (character == U'\u2194' && converting()) return 3;
     // Widths are asked of characters, whatever the terminal's encoding, so
     // they are asked in a UTF-8 locale, loaded the first time one is needed.
     static const bool unicode = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;

@@ -23,6 +23,11 @@ void scriptPause();
 // At this point of the script the game is stopped and resumed (Ctrl+Z and
 // fg): the read that waits there is told so.
 void scriptResume();
+// The window's size from now on; a new script starts at 24 rows of 80.
+void scriptWindow(int rows, int columns);
+// The window takes this size at this point of the script, and the read
+// waiting there is told to draw its screen again.
+void scriptResize(int rows, int columns);
 // Everything written so far.
 const std::string& scriptOutput();
 // How many writes the program has made.
