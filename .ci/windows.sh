@@ -106,7 +106,7 @@ test "$(head -n 1 windows-stderr.out)" = 'karbunga77: invalid seed "x" (must be 
 session "$menu_walk" env LANGUAGE=en "$posix" >windows-expected.out
 session "$menu_walk" env LANGUAGE=en wine "$exe" >windows-actual.out
 cmp windows-expected.out windows-actual.out
-grep -q 'Rules (Page 2/2)' windows-actual.out
+grep -q 'Rules (Page 2/4)' windows-actual.out
 echo "windows: English help, mistakes and screens, equal to the POSIX build's"
 
 # The same seed and keys give the same game as the POSIX build.

@@ -13,8 +13,9 @@
 namespace {
 
 constexpr int kPauseMark = -1;
+constexpr int kResumeMark = -2;
 // A queued change of the window's size: the mark minus its index.
-constexpr int kResizeMark = -2;
+constexpr int kResizeMark = -3;
 // The terminal gone: far below any resize mark.
 constexpr int kStopMark = INT_MIN;
 
@@ -97,6 +98,8 @@ void scriptStop() { input.push_back(kStopMark); }
 
 void scriptFailWrites() { writesFail = true; }
 
+void scriptResume() { input.push_back(kResumeMark); }
+
 const std::string& scriptOutput() { return output; }
 
 std::size_t scriptWriteCount() { return writes; }
@@ -135,9 +138,10 @@ int platformReadByte(int timeoutMs) {
             stopped = true;
             return kStopped;
         }
+        if (mark == kResumeMark) return kResumed;
         if (mark != kPauseMark) {
             window = resizes[static_cast<std::size_t>(kResizeMark - mark)];
-            return kResumed;
+            return kResized;
         }
         if (timeoutMs >= 0) return kTimedOut;
     }
@@ -170,7 +174,7 @@ WriteResult platformWrite(const char* data, std::size_t size) {
 
 WriteResult platformWriteMessage(bool, std::string_view text) { return platformWrite(text.data(), text.size()); }
 
-std::string platformWriteError() { return ""; }
+WriteError platformWriteError() { return {}; }
 
 bool platformInputIsTerminal() { return inputTerminal; }
 

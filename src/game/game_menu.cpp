@@ -92,7 +92,7 @@ ComputerRandom tipsRandom(const View& view) {
 void showAdvice(const Game& game) {
     const View view = viewOf(game);
     ComputerRandom random = tipsRandom(view);
-    const HandEstimate estimate = estimateHand(view, random, true);
+    const HandEstimate estimate = estimateHand(view, random);
     double widest = 0.0;
     for (double error : estimate.error) widest = std::max(widest, error);
     const int margin = static_cast<int>(std::ceil(196 * widest));

@@ -83,6 +83,9 @@ void describe(const LayReport& report) {
 }  // namespace
 
 LayReport playTurn(Game& game, const Code& code, bool askCode, Session& session, const Chronicle* news) {
+    // Whoever is at the keyboard after a stop must know the code as well.
+    const SecretLock lock(askCode ? std::function<void()>([&] { checkCode(game.current, code, session.kept); })
+                                  : nullptr);
     if (askCode && (game.cardsPlayed == 0 || session.askCodeFirst)) checkCode(game.current, code, session.kept);
     session.askCodeFirst = false;
     showHand(game, news);

@@ -1,4 +1,3 @@
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,7 @@ int main(int argc, char* argv[]) {
         return line.status;
     }
     const Options& options = line.options;
-    const std::uint32_t seed = options.seeded ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
+    const std::uint32_t seed = options.seeded ? options.seed : platformRandomSeed();
     Session session{Random{seed}, ComputerRandom{seed}, options.computers, options.level};
     openConsole();
     // Only a person at a terminal has games and results kept.
