@@ -96,6 +96,7 @@ int nextByte(int timeoutMs) {
         flushOutput();
         byte = platformReadByte(timeoutMs);
         if (byte == kTimedOut) return kTimedOut;
+        if (byte == kWatchedReady) throw WatchedInput{};
     }
     if (byte == kInputEnded) throw EndOfInput{};
     return byte;
@@ -310,6 +311,8 @@ const char* translatePlural(const char* singular, const char* plural, unsigned l
 }
 
 void chooseLanguage() { platformChooseLanguage(); }
+
+void watchInput(int fd) { platformWatch(fd); }
 
 std::string formatted(const char* pattern, ...) {
     std::va_list arguments;

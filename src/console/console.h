@@ -14,6 +14,12 @@
 // Thrown by any read once the input has ended; it unwinds to main().
 struct EndOfInput {};
 
+// Thrown by a read that waits for a key when the descriptor given to
+// watchInput has something to read first; what was typed of a number is
+// kept for the next read.
+struct WatchedInput {};
+void watchInput(int fd);
+
 // Thrown when the output can take no more: nobody can see the game. A
 // closed pipe is quiet; anything else has a reason worth telling.
 struct OutputFailed {

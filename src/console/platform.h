@@ -14,6 +14,9 @@ constexpr int kInputEnded = -2;
 // The game was stopped and has been resumed while it waited: whatever is on
 // the screen now is not the game's.
 constexpr int kResumed = -3;
+// A read that would wait for a key found the watched descriptor readable
+// first (see platformWatch).
+constexpr int kWatchedReady = -4;
 
 // The command line's arguments as UTF-8, whatever the system hands over.
 std::vector<std::string> platformArguments(int argc, char* argv[]);
@@ -37,6 +40,10 @@ void platformClose();
 // kResumed as above. Typed bytes arrive as UTF-8 whatever the terminal's
 // own encoding.
 int platformReadByte(int timeoutMs);
+// While fd is not -1, a read that waits for a key with no timeout returns
+// kWatchedReady when fd has something to read before a key comes: a
+// client of a table waits for its person and its server at once.
+void platformWatch(int fd);
 // A byte that is there already, without waiting: what has been typed ahead
 // or piped. kTimedOut when reading would have to wait.
 int platformPollByte();

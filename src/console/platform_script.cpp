@@ -103,6 +103,9 @@ int platformReadByte(int timeoutMs) {
 }
 
 // A pause in the script, or its end, is where the program would wait.
+// Scripted input is all there is to wait for.
+void platformWatch(int) {}
+
 int platformPollByte() {
     if (nextInput >= input.size() || input[nextInput] == kPauseMark) return kTimedOut;
     return input[nextInput++];

@@ -55,8 +55,7 @@ int wholePercent(double chance) { return static_cast<int>(chance * 100 + 0.5); }
 // What the hard level makes of the hand, from this seat's view alone: the
 // chance to win after each card, and the card it would lay. The noise is
 // the widest 95% margin of the figures shown.
-void showAdvice(const Game& game, ComputerRandom& thinking) {
-    const View view = viewOf(game);
+void showAdvice(const View& view, ComputerRandom& thinking) {
     const HandEstimate estimate = estimateHand(view, thinking, true);
     double widest = 0.0;
     for (double error : estimate.error) widest = std::max(widest, error);
@@ -79,7 +78,9 @@ void showAdvice(const Game& game, ComputerRandom& thinking) {
 
 }  // namespace
 
-void runGameMenu(const Game& game, ComputerRandom& thinking) {
+void runGameMenu(const Game& game, ComputerRandom& thinking) { runGameMenu(viewOf(game), thinking); }
+
+void runGameMenu(const View& view, ComputerRandom& thinking) {
     for (;;) {
         clearScreen();
         printHeading(_("Paus"));
@@ -90,7 +91,7 @@ void runGameMenu(const Game& game, ComputerRandom& thinking) {
                 return;
             case kAdvice:
                 // Straight back to the hand: the advice is for this card.
-                showAdvice(game, thinking);
+                showAdvice(view, thinking);
                 return;
             case kRules:
                 showRules();

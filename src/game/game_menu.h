@@ -12,3 +12,6 @@ struct GameAbandoned {};
 // Shows the menu until the player goes back to the game. The advice thinks
 // with the computers' generator.
 void runGameMenu(const Game& game, ComputerRandom& thinking);
+// The same from what the seat knows: at a table the hand is all a client
+// has of the game.
+void runGameMenu(const View& view, ComputerRandom& thinking);

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "../console/console.h"
+#include "../table/protocol.h"
 #include "version.h"
 
 namespace {
@@ -23,6 +24,11 @@ const char* const kHelp = N_(
     "  -l, --level=NIVÅ   datorns nivå: easy, normal (förval) eller hard\n"
     "  -s, --seed=N       blanda korten från fröet N (0-4294967295) i stället för\n"
     "                     klockan; samma frö och samma tangenter ger samma spel\n"
+    "  -t, --table=NAMN   sätt dig vid bordet NAMN, var och en i sin egen terminal\n"
+    "                     (öppnar bordet om ingen har gjort det)\n"
+    "      --name=NAMN    namnet de andra vid bordet ser (förval: ditt användarnamn)\n"
+    "      --allow=ANV[,ANV]  släpp in fler lokala konton vid bordet du öppnar\n"
+    "      --socket=SÖKVÄG    lyssna även på SÖKVÄG för bordet du öppnar\n"
     "  -h, --help         visa den här hjälpen och avsluta\n"
     "  -V, --version      visa versionen och avsluta\n");
 
@@ -41,12 +47,19 @@ const char* const kHelpInput = N_(
     "Mer information: man karbunga77\n");
 #endif
 
-constexpr const char* kShortOptions = ":c:l:s:hV";
+constexpr const char* kShortOptions = ":c:l:s:t:hV";
+constexpr int kNameOption = 256;
+constexpr int kAllowOption = 257;
+constexpr int kSocketOption = 258;
 
 const option kLongOptions[] = {
     {"computers", required_argument, nullptr, 'c'},
     {"level", required_argument, nullptr, 'l'},
     {"seed", required_argument, nullptr, 's'},
+    {"table", required_argument, nullptr, 't'},
+    {"name", required_argument, nullptr, kNameOption},
+    {"allow", required_argument, nullptr, kAllowOption},
+    {"socket", required_argument, nullptr, kSocketOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -111,6 +124,31 @@ CommandLine optionError(char* argv[]) {
     return usageError(formatted(_("okänd flagga \"%s\""), written.c_str()));
 }
 
+// The accounts of "anna,bo", each a login name.
+bool parseUsers(const char* text, std::vector<std::string>& users) {
+    std::string rest = text;
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        const std::string user = rest.substr(0, comma);
+        if (user.empty()) return false;
+        users.push_back(user);
+        if (comma == std::string::npos) return true;
+        rest.erase(0, comma + 1);
+    }
+}
+
+// Options that belong to a table need one.
+CommandLine checkTable(const CommandLine& line) {
+    const Options& options = line.options;
+#ifdef _WIN32
+    if (!options.table.empty()) return usageError(_("spel vid bord finns inte på Windows än"));
+#endif
+    if (options.table.empty() && (!options.name.empty() || !options.allow.empty() || !options.socket.empty())) {
+        return usageError(_("flaggorna --name, --allow och --socket gäller bara med --table"));
+    }
+    return line;
+}
+
 CommandLine help() {
     CommandLine line;
     line.out = std::string(_(kHelp)) + "\n" + _(kHelpInput);
@@ -155,6 +193,28 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 line.options.seed = static_cast<std::uint32_t>(value);
                 line.options.seeded = true;
                 break;
+            case 't':
+                if (!validTableName(optarg)) {
+                    return usageError(formatted(
+                        _("ogiltigt bordsnamn \"%s\" (1-32 bokstäver a-z, siffror, - och _)"), optarg));
+                }
+                line.options.table = optarg;
+                break;
+            case kNameOption:
+                if (!validPersonName(optarg)) {
+                    return usageError(formatted(_("ogiltigt namn \"%s\" (1-32 tecken, inga styrtecken)"), optarg));
+                }
+                line.options.name = optarg;
+                break;
+            case kAllowOption:
+                if (!parseUsers(optarg, line.options.allow)) {
+                    return usageError(formatted(_("ogiltig lista av användare \"%s\""), optarg));
+                }
+                break;
+            case kSocketOption:
+                if (optarg[0] == '\0') return usageError(_("--socket kräver en sökväg"));
+                line.options.socket = optarg;
+                break;
             case 'h':
                 return help();
             case 'V':
@@ -166,5 +226,5 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
         }
     }
     if (optind < argc) return usageError(formatted(_("oväntat argument \"%s\""), argv[optind]));
-    return line;
+    return checkTable(line);
 }
