@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "../engine/engine.h"
@@ -33,17 +32,3 @@ void noteCard(Chronicle& chronicle, const LayReport& report);
 
 bool isComputer(const Chronicle& chronicle, int seat);
 bool personStillIn(const Game& game, const Chronicle& chronicle);
-// "Spelare 3" for a person, "Spelare 3 (dator)" for a computer.
-std::string seatName(const Chronicle& chronicle, int seat);
-
-// One line per card the other seats laid since the seat's own last one,
-// and a blank line after them; nothing when there were none.
-void printNews(const Chronicle& chronicle, int seat);
-// Everyone's chips, who has left, which seats are computers, the order of
-// play and who comes after the current seat.
-void printTable(const Game& game, const Chronicle& chronicle);
-// The winner and the standings. On a screen of its own when the game
-// ended while the last person still in waited, with what happened since
-// that person's last card; below the screen shown when the last person's
-// own card ended their game.
-void printEnd(const Game& game, const Chronicle& chronicle, bool onNewScreen);

@@ -5,6 +5,7 @@
 #include "chronicle.h"
 #include "game_menu.h"
 #include "turn.h"
+#include "turn_screen.h"
 
 void (*onCardLaid)(const Game& game, const LayReport& report) = nullptr;
 
@@ -59,7 +60,7 @@ void playWithComputers(Game& game, const Codes& codes, Session& session) {
         }
         if (onCardLaid) onCardLaid(game, report);
     }
-    printEnd(game, chronicle, !endBelow);
+    drawEndScreen(seatViewOf(game, &chronicle, winner(game)), !endBelow);
 }
 
 }  // namespace

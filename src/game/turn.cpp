@@ -3,19 +3,14 @@
 #include "../console/text.h"
 #include "game_menu.h"
 #include "players.h"
+#include "turn_screen.h"
 
 namespace {
-
-void showHeading(int seat) {
-    clearScreen();
-    printHeading(formatted(_("Spelare %d"), seat + 1));
-    print("\n");
-}
 
 // Wrong codes are asked for again for as long as it takes: there is no way
 // to look a forgotten code up, and none to see the hand without it.
 void checkCode(int seat, const Code& code) {
-    showHeading(seat);
+    drawSeatHeading(seat);
     print(_("Mata in din spelkod (vad du skriver syns INTE): "));
     Code typed;
     discardTypeahead();
@@ -27,50 +22,8 @@ void checkCode(int seat, const Code& code) {
     }
 }
 
-// How many cards are owed, and at a table with computers why, when two or
-// more are owed for the 2x cards of the turn before.
-void printOwed(const Game& game, bool why) {
-    const int owed = game.cardsToPlay;
-    if (game.cardsPlayed > 0) {
-        print(formatted(P_("Du ska lägga %d kort till.", "Du ska lägga %d kort till.", owed), owed));
-        return;
-    }
-    int doubles = 0;
-    for (int left = owed; left > 1; left /= 2) ++doubles;
-    if (!why || doubles == 0) {
-        print(formatted(P_("Du ska lägga %d kort.", "Du ska lägga %d kort.", owed), owed));
-    } else if (doubles == 1) {
-        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x."), owed));
-    } else if (doubles == 2) {
-        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x två gånger."), owed));
-    } else if (doubles == 3) {
-        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x tre gånger."), owed));
-    } else {
-        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x %d gånger."), owed, doubles));
-    }
-}
-
-void showHand(const Game& game, const Chronicle* news) {
-    const Seat& seat = game.seats[game.current];
-    showHeading(game.current);
-    if (news != nullptr) printNews(*news, game.current);
-    printOwed(game, news != nullptr);
-    print("\n\n", formatted(_("Bordssumma: %d\n"), game.tableSum));
-    if (news != nullptr) {
-        printTable(game, *news);
-    } else {
-        print(formatted(_("Antal spelmarker: %d\n"), seat.chips));
-    }
-    print("\n");
-    printUnderlined(_("Dina kort"), '-');
-    for (int position = 1; position <= kHandSize; ++position) {
-        print(position, ": ");
-        printCard(seat.hand[position - 1]);
-        print("\n");
-    }
-    print("\n", _("Lägg kort nummer: "));
-    showingSecret();
-}
+// The seat to play's own screen, from what that seat may see.
+void showHand(const Game& game, const Chronicle* news) { drawTurnScreen(seatViewOf(game, news, game.current)); }
 
 // A number from 1 to 4; Escape or F1 opens the game's menu, after which
 // the screen is drawn again.
@@ -116,8 +69,6 @@ void describe(const LayReport& report) {
 }
 
 }  // namespace
-
-void printCard(int card) { print(cardFace(card)); }
 
 LayReport playTurn(Game& game, const Code& code, bool askCode, Session& session, const Chronicle* news) {
     if (askCode && game.cardsPlayed == 0) checkCode(game.current, code);

@@ -12,6 +12,3 @@
 // engine says it did. At a table with computers, news tells what everyone
 // has seen happen, and the screen shows it and the whole table.
 LayReport playTurn(Game& game, const Code& code, bool askCode, Session& session, const Chronicle* news = nullptr);
-
-// Writes the card's face.
-void printCard(int card);

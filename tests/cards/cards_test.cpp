@@ -4,10 +4,6 @@
 
 #include <map>
 
-#include "console/script.h"
-#include "game/turn.h"
-#include "session.h"
-
 namespace {
 
 struct CardCase {
@@ -19,11 +15,8 @@ struct CardCase {
 class CardTable : public testing::TestWithParam<CardCase> {};
 
 TEST_P(CardTable, ValueAndFace) {
-    resetAll();
     EXPECT_EQ(cardValue(GetParam().card), GetParam().value) << "card " << GetParam().card;
-    printCard(GetParam().card);
-    flushOutput();
-    EXPECT_EQ(scriptOutput(), GetParam().face) << "card " << GetParam().card;
+    EXPECT_EQ(cardFace(GetParam().card), GetParam().face) << "card " << GetParam().card;
 }
 
 // The first and last card of every range.
