@@ -17,3 +17,11 @@ mkdir -p "$findings"
 ./build-fuzz/fuzz/karbunga_fuzz -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
   -dict=fuzz/karbunga.dict -artifact_prefix="$findings/" "$work" fuzz/corpus
 rm -rf "$work"
+
+# The table protocol's decoders, from a few valid frames, for a quarter of
+# the time.
+cmake --build build-fuzz -j2 --target karbunga_fuzz_table
+work=$(mktemp -d)
+./build-fuzz/fuzz/karbunga_fuzz_table -max_total_time="$(( (seconds + 3) / 4 ))" -timeout=10 -print_final_stats=1 \
+  -artifact_prefix="$findings/table-" "$work" fuzz/table_corpus
+rm -rf "$work"

@@ -6,6 +6,9 @@
 #include "../console/platform.h"
 #include "menu.h"
 #include "options.h"
+#ifndef _WIN32
+#include "../table/client.h"
+#endif
 
 namespace {
 
@@ -41,6 +44,15 @@ int main(int argc, char* argv[]) {
         return line.status;
     }
     const Options& options = line.options;
+#ifndef _WIN32
+    if (!options.table.empty()) {
+        try {
+            return playAtTable(options);
+        } catch (const OutputFailed& failure) {
+            return outputFailed(failure);
+        }
+    }
+#endif
     const std::uint32_t seed = options.seeded ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
     Session session{Random{seed}, ComputerRandom{seed}, options.computers, options.level};
     openConsole();

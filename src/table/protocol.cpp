@@ -1,5 +1,7 @@
 #include "protocol.h"
 
+#include "../engine/rules.h"
+
 namespace {
 
 // Appends numbers most significant byte first and strings after a length
@@ -77,9 +79,82 @@ std::vector<LobbySeat> readSeats(Reader& in) {
     std::vector<LobbySeat> seats(static_cast<std::size_t>(count));
     for (LobbySeat& seat : seats) {
         seat.name = in.text(kMaxPersonName);
+        if (!seat.name.empty() && !validPersonName(seat.name)) in.ok = false;
         seat.computer = in.flag();
     }
     return seats;
+}
+
+// A seat's view: every number the screens use, each checked on the way in
+// against what a game can hold. A hand of zeros is a view with no hand.
+void writeView(Writer& out, const SeatView& view) {
+    out.byte(view.seat);
+    out.byte(view.count);
+    for (int card : view.hand) out.byte(card);
+    out.byte(view.current);
+    out.byte(view.next);
+    for (int seat = 0; seat < view.count; ++seat) {
+        const std::size_t at = static_cast<std::size_t>(seat);
+        out.signedWord(view.chips[at]);
+        out.byte(view.out[at]);
+        out.byte(view.computer[at]);
+        out.text(view.names[at]);
+        out.signedWord(view.leftInRound[at]);
+    }
+    out.signedWord(view.tableSum);
+    out.signedWord(view.cardsToPlay);
+    out.signedWord(view.cardsPlayed);
+    out.byte(view.direction > 0);
+    out.byte(view.showTable);
+    out.byte(static_cast<int>(view.news.size()));
+    for (const PublicCard& card : view.news) {
+        out.byte(card.seat);
+        out.byte(card.card);
+        out.byte(static_cast<int>(card.effect));
+        out.signedWord(card.sum);
+        out.signedWord(card.chips);
+    }
+    out.byte(static_cast<int>(view.leavingOrder.size()));
+    for (int seat : view.leavingOrder) out.byte(seat);
+}
+
+SeatView readView(Reader& in) {
+    SeatView view;
+    view.seat = in.byte();
+    view.count = in.inRange(in.byte(), kMinPlayers, kMaxPlayers);
+    const int last = view.count - 1;
+    view.seat = in.inRange(view.seat, 0, last);
+    for (int& card : view.hand) card = in.inRange(in.byte(), 0, kCardCount);
+    view.current = in.inRange(in.byte(), 0, last);
+    view.next = in.inRange(in.byte(), 0, last);
+    for (int seat = 0; seat < view.count && in.ok; ++seat) {
+        const std::size_t at = static_cast<std::size_t>(seat);
+        view.chips[at] = in.signedWord();
+        view.out[at] = in.flag();
+        view.computer[at] = in.flag();
+        view.names[at] = in.text(kMaxPersonName);
+        if (!view.names[at].empty() && !validPersonName(view.names[at])) in.ok = false;
+        view.leftInRound[at] = in.inRange(in.signedWord(), 0, 1 << 30);
+    }
+    view.tableSum = in.signedWord();
+    view.cardsToPlay = in.inRange(in.signedWord(), 0, kMostCardsOwed);
+    view.cardsPlayed = in.inRange(in.signedWord(), 0, kMostCardsOwed);
+    view.direction = in.flag() ? 1 : -1;
+    view.showTable = in.flag();
+    // The news is bounded by the frame: a card takes 11 bytes.
+    const int news = in.byte();
+    for (int index = 0; index < news && in.ok; ++index) {
+        PublicCard card;
+        card.seat = in.inRange(in.byte(), 0, last);
+        card.card = in.inRange(in.byte(), 1, kCardCount);
+        card.effect = static_cast<Effect>(in.inRange(in.byte(), 0, kEffects));
+        card.sum = in.signedWord();
+        card.chips = in.signedWord();
+        view.news.push_back(card);
+    }
+    const int leaving = in.inRange(in.byte(), 0, view.count);
+    for (int index = 0; index < leaving && in.ok; ++index) view.leavingOrder.push_back(in.inRange(in.byte(), 0, last));
+    return view;
 }
 
 }  // namespace
@@ -218,66 +293,22 @@ bool decodeLobby(std::string_view body, Lobby& lobby) {
 }
 
 std::string encodeTurn(const Turn& turn) {
-    const SeatView& view = turn.view;
     Writer out;
-    out.byte(view.seat);
-    out.byte(view.count);
-    for (int card : view.hand) out.byte(card);
-    for (int seat = 0; seat < view.count; ++seat) {
-        out.signedWord(view.chips[static_cast<std::size_t>(seat)]);
-        out.byte(view.out[static_cast<std::size_t>(seat)]);
-        out.byte(view.computer[static_cast<std::size_t>(seat)]);
-        out.text(view.names[static_cast<std::size_t>(seat)]);
-    }
-    out.signedWord(view.tableSum);
-    out.signedWord(view.cardsToPlay);
-    out.signedWord(view.cardsPlayed);
-    out.byte(view.direction > 0);
-    out.byte(view.current);
-    out.byte(view.next);
-    out.byte(static_cast<int>(view.news.size()));
-    for (const PublicCard& card : view.news) {
-        out.byte(card.seat);
-        out.byte(card.card);
-        out.byte(static_cast<int>(card.effect));
-        out.signedWord(card.sum);
-        out.signedWord(card.chips);
-    }
+    writeView(out, turn.view);
+    out.signedWord(turn.multiplier);
+    out.byte(turn.tableCount);
+    out.word(static_cast<std::uint32_t>(turn.seenOnTable >> 32));
+    out.word(static_cast<std::uint32_t>(turn.seenOnTable));
     return out.bytes;
 }
 
 bool decodeTurn(std::string_view body, Turn& turn) {
-    SeatView& view = turn.view;
-    view = SeatView{};
     Reader in{body};
-    view.seat = in.byte();
-    view.count = in.inRange(in.byte(), kMinPlayers, kMaxPlayers);
-    view.seat = in.inRange(view.seat, 0, view.count - 1);
-    for (int& card : view.hand) card = in.inRange(in.byte(), 1, kCardCount);
-    for (int seat = 0; seat < view.count; ++seat) {
-        const std::size_t at = static_cast<std::size_t>(seat);
-        view.chips[at] = in.signedWord();
-        view.out[at] = in.flag();
-        view.computer[at] = in.flag();
-        view.names[at] = in.text(kMaxPersonName);
-    }
-    view.tableSum = in.signedWord();
-    view.cardsToPlay = in.inRange(in.signedWord(), 0, kMostCardsOwed);
-    view.cardsPlayed = in.inRange(in.signedWord(), 0, kMostCardsOwed);
-    view.direction = in.flag() ? 1 : -1;
-    view.current = in.inRange(in.byte(), 0, view.count - 1);
-    view.next = in.inRange(in.byte(), 0, view.count - 1);
-    // The news is bounded by the frame: a card takes 11 bytes.
-    const int news = in.byte();
-    for (int index = 0; index < news && in.ok; ++index) {
-        PublicCard card;
-        card.seat = in.inRange(in.byte(), 0, view.count - 1);
-        card.card = in.inRange(in.byte(), 1, kCardCount);
-        card.effect = static_cast<Effect>(in.inRange(in.byte(), 0, kEffects));
-        card.sum = in.signedWord();
-        card.chips = in.signedWord();
-        view.news.push_back(card);
-    }
+    turn.view = readView(in);
+    turn.multiplier = in.inRange(in.signedWord(), 1, kMostCardsOwed);
+    turn.tableCount = in.inRange(in.byte(), 0, kCardCount);
+    turn.seenOnTable = static_cast<std::uint64_t>(in.word()) << 32;
+    turn.seenOnTable |= in.word();
     return in.done();
 }
 
@@ -297,12 +328,7 @@ bool decodeNotice(std::string_view body, Notice& notice) {
 
 std::string encodeEnd(const End& end) {
     Writer out;
-    writeSeats(out, end.seats);
-    out.byte(static_cast<int>(end.standings.size()));
-    for (const Standing& standing : end.standings) {
-        out.byte(standing.seat);
-        out.signedWord(standing.round);
-    }
+    writeView(out, end.winner);
     out.byte(end.host);
     out.byte(end.you);
     return out.bytes;
@@ -310,15 +336,8 @@ std::string encodeEnd(const End& end) {
 
 bool decodeEnd(std::string_view body, End& end) {
     Reader in{body};
-    end.seats = readSeats(in);
-    const int count = static_cast<int>(end.seats.size());
-    const int standings = in.inRange(in.byte(), 0, count);
-    end.standings.assign(static_cast<std::size_t>(standings), Standing{});
-    for (Standing& standing : end.standings) {
-        standing.seat = in.inRange(in.byte(), 0, count - 1);
-        standing.round = in.inRange(in.signedWord(), 0, 1 << 30);
-    }
-    end.host = in.inRange(in.byte(), 0, count - 1);
-    end.you = in.inRange(in.byte(), 0, count - 1);
-    return in.done() && count > 0;
+    end.winner = readView(in);
+    end.host = in.inRange(in.byte(), 0, end.winner.count - 1);
+    end.you = in.inRange(in.byte(), 0, end.winner.count - 1);
+    return in.done();
 }

@@ -98,9 +98,15 @@ struct Lobby {
 };
 
 // A seat's view of the game as it stands after a card: the screen a person
-// at that seat sees, their prompt only when it is their turn.
+// at that seat sees, their prompt only when it is their turn. With it comes
+// what else lies in plain sight, which the tips think from: what the
+// current seat's doubles have made the next seat owe, how high the table
+// pile is and which of its cards were laid in the open.
 struct Turn {
     SeatView view;
+    int multiplier = 1;
+    int tableCount = 0;
+    std::uint64_t seenOnTable = 0;
 };
 
 enum class NoticeKind : std::uint8_t { Joined = 1, Left = 2, Returned = 3, Hosts = 4, LeftLobby = 5 };
@@ -111,17 +117,10 @@ struct Notice {
     std::string name;
 };
 
-struct Standing {
-    int seat = 0;
-    // The round the seat left in; 0 for the winner.
-    int round = 0;
-};
-
-// The game is over: the winner first, then the others from the last out
-// to the first; the host may start the next game.
+// The game is over: the winner's view with no hand in it, which the end
+// screen is drawn from, and who may start the next game.
 struct End {
-    std::vector<LobbySeat> seats;
-    std::vector<Standing> standings;
+    SeatView winner;
     int host = 0;
     int you = 0;
 };

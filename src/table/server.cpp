@@ -17,6 +17,7 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,7 +136,7 @@ struct Server {
     Thinker thinker;
 };
 
-void send(Client& client, MessageType type, const std::string& body) {
+void queue(Client& client, MessageType type, const std::string& body) {
     if (client.fd < 0) return;
     client.out += frameBytes(type, body);
 }
@@ -159,7 +160,7 @@ std::vector<LobbySeat> lobbySeats(const Table& table) {
 
 void tellEveryone(Server& server, Table& table, NoticeKind kind, const std::string& name) {
     for (TableSeat& seat : table.seats) {
-        if (Client* client = clientAt(server, seat)) send(*client, MessageType::Notice, encodeNotice({kind, name}));
+        if (Client* client = clientAt(server, seat)) queue(*client, MessageType::Notice, encodeNotice({kind, name}));
     }
 }
 
@@ -168,36 +169,44 @@ void sendLobby(Server& server, Table& table) {
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         if (Client* client = clientAt(server, table.seats[index])) {
             lobby.you = static_cast<int>(index);
-            send(*client, MessageType::Lobby, encodeLobby(lobby));
+            queue(*client, MessageType::Lobby, encodeLobby(lobby));
         }
     }
+}
+
+// What the seat may see, with the table's own names and the seats that
+// computers play now.
+SeatView viewAt(const Table& table, int seat) {
+    SeatView view = seatViewOf(table.game, &table.chronicle, seat);
+    for (int other = 0; other < table.game.count; ++other) {
+        const TableSeat& at = table.seats[static_cast<std::size_t>(other)];
+        view.computer[static_cast<std::size_t>(other)] = at.computer;
+        view.names[static_cast<std::size_t>(other)] = at.name;
+    }
+    std::vector<PublicCard>& news = view.news;
+    if (news.size() > kMaxNews) news.erase(news.begin(), news.end() - kMaxNews);
+    return view;
 }
 
 void sendViews(Server& server, Table& table) {
-    for (int seat = 0; seat < table.game.count; ++seat) {
+    const Game& game = table.game;
+    for (int seat = 0; seat < game.count; ++seat) {
         Client* client = clientAt(server, table.seats[static_cast<std::size_t>(seat)]);
         if (client == nullptr) continue;
-        Turn turn{seatViewOf(table.game, table.chronicle, seat)};
-        for (int other = 0; other < table.game.count; ++other) {
-            turn.view.computer[other] = table.seats[static_cast<std::size_t>(other)].computer;
-            turn.view.names[other] = table.seats[static_cast<std::size_t>(other)].name;
-        }
-        std::vector<PublicCard>& news = turn.view.news;
-        if (news.size() > kMaxNews) news.erase(news.begin(), news.end() - kMaxNews);
-        send(*client, MessageType::Turn, encodeTurn(turn));
+        const View seen = viewOf(game);
+        const Turn turn{viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable};
+        queue(*client, MessageType::Turn, encodeTurn(turn));
     }
 }
 
+// The end screen is the winner's view without the winner's hand.
 void sendEnd(Server& server, Table& table) {
-    End end{lobbySeats(table), {{winner(table.game), 0}}, table.host, 0};
-    const std::vector<int>& order = table.chronicle.leavingOrder;
-    for (auto seat = order.rbegin(); seat != order.rend(); ++seat) {
-        end.standings.push_back({*seat, table.chronicle.leftInRound[static_cast<std::size_t>(*seat)]});
-    }
+    End end{viewAt(table, winner(table.game)), table.host, 0};
+    end.winner.hand = Hand{};
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         if (Client* client = clientAt(server, table.seats[index])) {
             end.you = static_cast<int>(index);
-            send(*client, MessageType::End, encodeEnd(end));
+            queue(*client, MessageType::End, encodeEnd(end));
         }
     }
 }
@@ -212,7 +221,7 @@ int firstComputer(const Table& table) {
     return index;
 }
 
-void lay(Table& table, int position) {
+void layAt(Table& table, int position) {
     Game& game = table.game;
     if (game.cardsPlayed == 0) noteTurn(table.chronicle, game.current);
     noteCard(table.chronicle, layCard(game, position, table.random));
@@ -224,7 +233,6 @@ void advance(Server& server, Table& table) {
     if (table.playing && gameOver(table.game)) {
         table.playing = false;
         table.ended = true;
-        sendViews(server, table);
         sendEnd(server, table);
         return;
     }
@@ -248,6 +256,7 @@ void startGameAt(Server& server, Table& table) {
     startGame(game, count, table.random);
     game.openSeats = (1u << count) - 1;
     table.chronicle = startChronicle(firstComputer(table));
+    for (TableSeat& seat : table.seats) seat.person = !seat.computer;
     table.playing = true;
     table.ended = false;
     advance(server, table);
@@ -358,7 +367,7 @@ Table& openTable(Server& server, const Hello& hello) {
     return table;
 }
 
-void refuse(Client& client, RefusalReason reason) { send(client, MessageType::Refused, encodeRefused({reason})); }
+void refuse(Client& client, RefusalReason reason) { queue(client, MessageType::Refused, encodeRefused({reason})); }
 
 void greet(Server& server, Client& client, const Hello& hello) {
     auto found = std::find_if(server.tables.begin(), server.tables.end(),
@@ -433,7 +442,7 @@ bool take(Server& server, Client& client, const Frame& frame) {
             // A card typed out of turn, after the end or on a stale screen
             // is no fault: the person simply was not to play.
             if (table.playing && !table.waiting && table.game.current == client.seat) {
-                lay(table, lay.position);
+                layAt(table, lay.position);
                 advance(server, table);
             }
             return true;
@@ -465,7 +474,7 @@ void readFrom(Server& server, int fd) {
 
 void writeTo(Server& server, int fd) {
     Client& client = server.clients.at(fd);
-    const ssize_t sent = send(fd, client.out.data(), client.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    const ssize_t sent = ::send(fd, client.out.data(), client.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent > 0) {
         client.out.erase(0, static_cast<std::size_t>(sent));
     } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
@@ -482,7 +491,7 @@ void drop(Server& server, int fd) {
     if (client.table >= 0) leaveSeat(server, client);
 }
 
-void accept(Server& server, int listener) {
+void admit(Server& server, int listener) {
     for (;;) {
         const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) return;
@@ -495,7 +504,7 @@ void accept(Server& server, int listener) {
         for (const auto& entry : server.tables) welcome = welcome || (known && admitted(server, entry.second, client.user));
         if (!welcome) {
             const std::string refusal = frameBytes(MessageType::Refused, encodeRefused({RefusalReason::NotAllowed}));
-            ssize_t ignored = send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            ssize_t ignored = ::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
             (void)ignored;
             close(fd);
             continue;
@@ -520,7 +529,7 @@ void takeAnswers(Server& server) {
         if (!table.waiting || answer.generation != table.generation || !table.playing) continue;
         table.waiting = false;
         table.thinking = answer.random;
-        lay(table, answer.position);
+        layAt(table, answer.position);
         advance(server, table);
     }
 }
@@ -567,7 +576,7 @@ void serve(Server& server) {
             if (fd.fd == server.thinker.wake[0]) {
                 takeAnswers(server);
             } else if (isListener(server, fd.fd)) {
-                accept(server, fd.fd);
+                admit(server, fd.fd);
             } else if (server.clients.count(fd.fd) != 0) {
                 if (fd.revents & POLLOUT) writeTo(server, fd.fd);
                 if (server.clients.count(fd.fd) != 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR))) {
