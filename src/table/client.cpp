@@ -38,6 +38,8 @@ struct Place {
     Turn turn;
     End end;
     std::deque<std::string> notices;
+    // How many views and ends have come: a card sent is answered by one.
+    unsigned updates = 0;
     ComputerRandom thinking{static_cast<std::uint64_t>(getpid())};
 };
 
@@ -93,11 +95,13 @@ void apply(Place& seat, const Frame& frame) {
             // Who came and went in the lobby is old news once a game starts.
             if (seat.stage != Stage::Playing) seat.notices.clear();
             ok = decodeTurn(frame.body, seat.turn);
+            ++seat.updates;
             markComputers(seat.turn.view);
             seat.stage = Stage::Playing;
             break;
         case MessageType::End:
             ok = decodeEnd(frame.body, seat.end);
+            ++seat.updates;
             markComputers(seat.end.winner);
             seat.stage = Stage::Ended;
             break;
@@ -251,6 +255,9 @@ bool step(Place& seat) {
                 sendFrame(seat, MessageType::Lay, encodeLay({choice - 1}));
                 // What the person was told until now has been seen.
                 seat.notices.clear();
+                // The prompt is not drawn again for a card already laid.
+                const unsigned before = seat.updates;
+                while (seat.updates == before) receive(seat, true);
             }
             return true;
         }

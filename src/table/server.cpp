@@ -188,14 +188,16 @@ SeatView viewAt(const Table& table, int seat) {
     return view;
 }
 
+void sendView(Client& client, const Table& table, int seat) {
+    // Only what lies in plain sight is taken from the current seat's view.
+    const View seen = viewOf(table.game);
+    queue(client, MessageType::Turn,
+          encodeTurn({viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable}));
+}
+
 void sendViews(Server& server, Table& table) {
-    const Game& game = table.game;
-    for (int seat = 0; seat < game.count; ++seat) {
-        Client* client = clientAt(server, table.seats[static_cast<std::size_t>(seat)]);
-        if (client == nullptr) continue;
-        const View seen = viewOf(game);
-        const Turn turn{viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable};
-        queue(*client, MessageType::Turn, encodeTurn(turn));
+    for (int seat = 0; seat < table.game.count; ++seat) {
+        if (Client* client = clientAt(server, table.seats[static_cast<std::size_t>(seat)])) sendView(*client, table, seat);
     }
 }
 
@@ -444,6 +446,10 @@ bool take(Server& server, Client& client, const Frame& frame) {
             if (table.playing && !table.waiting && table.game.current == client.seat) {
                 layAt(table, lay.position);
                 advance(server, table);
+            } else if (table.playing) {
+                // The client waits for an answer to its card: the table as
+                // it stands.
+                sendView(client, table, client.seat);
             }
             return true;
         }
@@ -599,13 +605,16 @@ int takeLock(const std::string& folder) {
         close(fd);
         return -1;
     }
-    // The server's process id, for whoever has to stop it.
+    return fd;
+}
+
+// The server's process id in its lock file, for whoever has to stop it.
+void notePid(int lockFd) {
     const std::string pid = std::to_string(getpid()) + "\n";
-    if (ftruncate(fd, 0) == 0) {
-        ssize_t ignored = pwrite(fd, pid.data(), pid.size(), 0);
+    if (ftruncate(lockFd, 0) == 0) {
+        ssize_t ignored = pwrite(lockFd, pid.data(), pid.size(), 0);
         (void)ignored;
     }
-    return fd;
 }
 
 // The server's own process, out of the terminal's session: a terminal
@@ -613,12 +622,17 @@ int takeLock(const std::string& folder) {
 [[noreturn]] void becomeServer(const std::string& folder, int lockFd) {
     setsid();
     if (fork() != 0) _exit(0);
+    // Nothing of the terminal's or the client's stays open in it: a
+    // terminal it held would never close.
     const int nothing = open("/dev/null", O_RDWR);
     for (int fd = 0; fd <= 2; ++fd) dup2(nothing, fd);
-    if (nothing > 2) close(nothing);
+    const int highest = static_cast<int>(sysconf(_SC_OPEN_MAX));
+    for (int fd = 3; fd < highest && fd < 65536; ++fd) {
+        if (fd != lockFd) close(fd);
+    }
     std::signal(SIGHUP, SIG_IGN);
     std::signal(SIGINT, SIG_IGN);
-    chdir("/");
+    if (chdir("/") != 0) _exit(1);
     _exit(runServer(folder, lockFd));
 }
 
@@ -660,6 +674,7 @@ bool ensureServer(const std::string& folder, std::string& problem) {
 int runServer(const std::string& folder, int lockFd) {
     if (lockFd < 0) lockFd = takeLock(folder);
     if (lockFd < 0) return 1;
+    notePid(lockFd);
     Server server;
     server.user = getuid();
     server.listener = listenAt(serverSocket(folder));

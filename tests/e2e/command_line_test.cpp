@@ -144,7 +144,20 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"ShortComputersAndLevelPlay", {"-c0", "-leasy"}, 0, "", "Karbunga 77 :: Meny\n"},
         ArgumentCase{"SeedAtTheTopPlays", {"--seed=4294967295"}, 0, "", "Karbunga 77 :: Meny\n"},
         ArgumentCase{"SeedZeroPlays", {"-s0"}, 0, "", "Karbunga 77 :: Meny\n"},
-        ArgumentCase{"NoOptionsPlays", {}, 0, "", "Karbunga 77 :: Meny\n"}),
+        ArgumentCase{"NoOptionsPlays", {}, 0, "", "Karbunga 77 :: Meny\n"},
+        ArgumentCase{"TableNameWithBlank", {"--table=fika bord"}, 2,
+                     "karbunga77: ogiltigt bordsnamn \"fika bord\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp,
+                     ""},
+        ArgumentCase{"TableNameTooLong", {"-t", std::string(33, 'a')}, 2,
+                     "karbunga77: ogiltigt bordsnamn \"" + std::string(33, 'a') +
+                         "\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp,
+                     ""},
+        ArgumentCase{"TableNameEmpty", {"--table="}, 2,
+                     "karbunga77: ogiltigt bordsnamn \"\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp, ""},
+        ArgumentCase{"PersonNameWithEscape", {"-tfika", "--name=\x1b[2J"}, 2,
+                     "karbunga77: ogiltigt namn \"\x1b[2J\" (1-32 tecken, inga styrtecken)\n" + kTryHelp, ""},
+        ArgumentCase{"NameWithoutTable", {"--name=anna"}, 2,
+                     "karbunga77: flaggorna --name, --allow och --socket gäller bara med --table\n" + kTryHelp, ""}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 TEST(Arguments, HelpNamesEveryOptionAndTheManualPage) {
