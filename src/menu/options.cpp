@@ -201,9 +201,9 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 line.options.table = optarg;
                 break;
             case kNameOption:
-                if (!validPersonName(optarg)) {
-                    return usageError(formatted(_("ogiltigt namn \"%s\" (1-32 tecken, inga styrtecken)"), optarg));
-                }
+                // The name is not repeated: it may hold the very control
+                // characters that make it wrong.
+                if (!validPersonName(optarg)) return usageError(_("ogiltigt namn (1-32 tecken, inga styrtecken)"));
                 line.options.name = optarg;
                 break;
             case kAllowOption:

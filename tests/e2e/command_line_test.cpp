@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"TableNameEmpty", {"--table="}, 2,
                      "karbunga77: ogiltigt bordsnamn \"\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp, ""},
         ArgumentCase{"PersonNameWithEscape", {"-tfika", "--name=\x1b[2J"}, 2,
-                     "karbunga77: ogiltigt namn \"\x1b[2J\" (1-32 tecken, inga styrtecken)\n" + kTryHelp, ""},
+                     "karbunga77: ogiltigt namn (1-32 tecken, inga styrtecken)\n" + kTryHelp, ""},
         ArgumentCase{"NameWithoutTable", {"--name=anna"}, 2,
                      "karbunga77: flaggorna --name, --allow och --socket gäller bara med --table\n" + kTryHelp, ""}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });

@@ -66,8 +66,12 @@ public:
     pid_t server() const {
         std::ifstream lock(folder() + "/server.lock");
         pid_t pid = 0;
-        if (!(lock >> pid) || pid <= 0 || kill(pid, 0) != 0) return 0;
-        return pid;
+        if (!(lock >> pid) || pid <= 1) return 0;
+        // Only a server still running under that number, not whatever
+        // came to have it since.
+        std::ifstream name("/proc/" + std::to_string(pid) + "/comm");
+        std::string command;
+        return name >> command && command == "karbunga77" ? pid : 0;
     }
     void stopServer(int signal) const {
         if (const pid_t pid = server()) kill(pid, signal);
