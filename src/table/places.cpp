@@ -77,8 +77,10 @@ int listenAt(const std::string& path) {
         errno = EADDRINUSE;
         return -1;
     }
-    // Nothing answers: what lies there is left by a server that died.
-    if (errno == ECONNREFUSED) unlink(path.c_str());
+    // Nothing answers: a socket that lies there was left by a server that
+    // died. Anything else at the path is not the game's to remove.
+    struct stat status {};
+    if (errno == ECONNREFUSED && lstat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) unlink(path.c_str());
     const int fd = newSocket();
     if (fd < 0) return -1;
     if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || listen(fd, 64) != 0 ||

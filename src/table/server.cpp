@@ -93,6 +93,10 @@ struct Client {
     std::string out;
     int table = -1;
     int seat = -1;
+    // Refused: told why, then nothing more is read from it. The connection
+    // is closed once it has closed its end, so that the refusal is never
+    // lost to a reset.
+    bool refused = false;
 };
 
 struct TableSeat {
@@ -369,7 +373,10 @@ Table& openTable(Server& server, const Hello& hello) {
     return table;
 }
 
-void refuse(Client& client, RefusalReason reason) { queue(client, MessageType::Refused, encodeRefused({reason})); }
+void refuse(Client& client, RefusalReason reason) {
+    queue(client, MessageType::Refused, encodeRefused({reason}));
+    client.refused = true;
+}
 
 void greet(Server& server, Client& client, const Hello& hello) {
     auto found = std::find_if(server.tables.begin(), server.tables.end(),
@@ -463,7 +470,7 @@ void readFrom(Server& server, int fd) {
     char buffer[4096];
     const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
     if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return drop(server, fd);
-    if (got < 0) return;
+    if (got < 0 || client.refused) return;
     client.in.append(buffer, static_cast<std::size_t>(got));
     for (;;) {
         Frame frame;
@@ -483,6 +490,7 @@ void writeTo(Server& server, int fd) {
     const ssize_t sent = ::send(fd, client.out.data(), client.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent > 0) {
         client.out.erase(0, static_cast<std::size_t>(sent));
+        if (client.refused && client.out.empty()) shutdown(fd, SHUT_WR);
     } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
         drop(server, fd);
     }
@@ -508,13 +516,7 @@ void admit(Server& server, int listener) {
         bool known = peerUser(fd, client.user);
         bool welcome = known && client.user == server.user;
         for (const auto& entry : server.tables) welcome = welcome || (known && admitted(server, entry.second, client.user));
-        if (!welcome) {
-            const std::string refusal = frameBytes(MessageType::Refused, encodeRefused({RefusalReason::NotAllowed}));
-            ssize_t ignored = ::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-            (void)ignored;
-            close(fd);
-            continue;
-        }
+        if (!welcome) refuse(client, RefusalReason::NotAllowed);
         server.clients[fd] = client;
     }
 }
