@@ -87,6 +87,13 @@ test "$status" = 2
 test "$(head -n 1 windows-stderr.out)" = 'karbunga77: ogiltig nivå "svår" (ska vara easy, normal eller hard)'
 echo "windows: help and mistakes in UTF-8, /? and --help=1 as Windows users expect"
 
+# Tables need local sockets: Windows says so plainly.
+status=0
+timeout 60 wine "$exe" --table=fika </dev/null >windows-stdout.out 2>windows-stderr.out || status=$?
+test "$status" = 2
+test "$(head -n 1 windows-stderr.out)" = 'karbunga77: spel vid bord finns inte på Windows än'
+echo "windows: --table says tables are not available there yet"
+
 # A CR whose LF comes in the next block of a file is still one Enter:
 # 4095 empty lines put the CR at the end of the first 4096-byte read.
 { printf '%4095s' '' | tr ' ' '\n'; printf '3\r\nx4\r\n'; } >windows-input.txt
