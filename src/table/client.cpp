@@ -142,6 +142,13 @@ void printNotices(const Place& seat) {
     for (const std::string& notice : seat.notices) print(notice, "\n");
 }
 
+// This machine's name, for the command that reaches it over SSH.
+std::string machineName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || !validPersonName(name)) return _("DATOR");
+    return name;
+}
+
 std::string seatLine(const Lobby& lobby, int index) {
     const LobbySeat& seat = lobby.seats[static_cast<std::size_t>(index)];
     std::string line = seat.computer ? formatted(_("Spelare %d (dator)"), index + 1) : seat.name;
@@ -159,7 +166,7 @@ void drawLobby(const Place& seat) {
         print(static_cast<int>(index) + 1, ". ", seatLine(lobby, static_cast<int>(index)), "\n");
     }
     print("\n", _("Andra sätter sig vid bordet med"), "\n  karbunga77 --table=", lobby.table, "\n",
-          _("och från en annan dator med"), "\n  ssh -t ", _("DATOR"), " karbunga77 --table=", lobby.table, "\n");
+          _("och från en annan dator med"), "\n  ssh -t ", machineName(), " karbunga77 --table=", lobby.table, "\n");
     printNotices(seat);
     print("\n");
     if (lobby.you != lobby.host) {
