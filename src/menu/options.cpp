@@ -26,7 +26,7 @@ const char* const kHelp = N_(
     "                     klockan; samma frö och samma tangenter ger samma spel\n"
     "  -t, --table=NAMN   sätt dig vid bordet NAMN, var och en i sin egen terminal\n"
     "                     (öppnar bordet om ingen har gjort det)\n"
-    "      --name=NAMN    namnet de andra vid bordet ser (förval: ditt användarnamn)\n"
+    "      --name=NAMN    namnet de andra vid bordet ser (förval: användarnamnet)\n"
     "      --allow=ANV[,ANV]  släpp in fler lokala konton vid bordet du öppnar\n"
     "      --socket=SÖKVÄG    lyssna även på SÖKVÄG för bordet du öppnar\n"
     "  -h, --help         visa den här hjälpen och avsluta\n"
