@@ -325,10 +325,9 @@ std::string refusalText(const Refused& refused, const std::string& table) {
         case RefusalReason::TableFull: return formatted(_("bordet %s är fullt"), table.c_str());
         case RefusalReason::GameRunning:
             return formatted(_("vid bordet %s pågår ett spel; vänta tills det är slut"), table.c_str());
-        case RefusalReason::NotAllowed: return formatted(_("du är inte välkommen vid bordet %s"), table.c_str());
-        case RefusalReason::BadHello: break;
+        case RefusalReason::NotAllowed: break;
     }
-    return _("bordets server förstod inte");
+    return formatted(_("du är inte välkommen vid bordet %s"), table.c_str());
 }
 
 // The console, until the person leaves or the connection ends; the

@@ -78,10 +78,10 @@ struct Lay {
     int position = 0;
 };
 
-enum class RefusalReason : std::uint8_t { TableFull = 1, GameRunning = 2, NotAllowed = 3, BadHello = 4 };
+enum class RefusalReason : std::uint8_t { TableFull = 1, GameRunning = 2, NotAllowed = 3 };
 
 struct Refused {
-    RefusalReason reason = RefusalReason::BadHello;
+    RefusalReason reason = RefusalReason::NotAllowed;
 };
 
 struct LobbySeat {

@@ -274,7 +274,7 @@ void closeTable(Server& server, int id) {
         close(table.listener);
         unlink(table.socket.c_str());
     }
-    ++table.generation;
+    // A thought still on its way finds no table and is dropped.
     server.tables.erase(id);
 }
 
