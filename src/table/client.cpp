@@ -187,8 +187,14 @@ bool myTurn(const Place& seat) {
 void drawGame(const Place& seat) {
     const SeatView& view = seat.turn.view;
     drawTurnScreen(view);
-    // The prompt stays the last thing on the screen of the seat to play.
-    if (myTurn(seat)) return;
+    if (myTurn(seat)) {
+        // What happened at the table goes below the turn screen, and the
+        // prompt after it, where the card is typed.
+        if (seat.notices.empty()) return;
+        printNotices(seat);
+        print("\n", _("Lägg kort nummer: "));
+        return;
+    }
     print("\n", formatted(_("Väntar på %s …"), seatName(view, view.current).c_str()), _(" (Escape: meny)"), "\n");
     printNotices(seat);
 }

@@ -68,10 +68,11 @@ public:
         pid_t pid = 0;
         if (!(lock >> pid) || pid <= 1) return 0;
         // Only a server still running under that number, not whatever
-        // came to have it since.
-        std::ifstream name("/proc/" + std::to_string(pid) + "/comm");
-        std::string command;
-        return name >> command && command == "karbunga77" ? pid : 0;
+        // came to have it since, nor one that has ended and waits to be
+        // reaped: "PID (karbunga77) STATE ...".
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string number, command, state;
+        return stat >> number >> command >> state && command == "(karbunga77)" && state != "Z" ? pid : 0;
     }
     void stopServer(int signal) const {
         if (const pid_t pid = server()) kill(pid, signal);
@@ -317,6 +318,30 @@ TEST(Tables, AKilledPersonIsPlayedByAComputerAndComesBack) {
     for (auto& seat : seats) EXPECT_TRUE(seat->screenShows(" vann.")) << seat->screen();
 }
 
+// Leaving from the game's menu and with Ctrl+C: the seat goes to a
+// computer, the others are told, and the last to leave closes the table.
+TEST(Tables, LeavingFromTheMenuOrWithCtrlC) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"});
+    seats[0]->type("\r");
+    ASSERT_TRUE(seats[1]->screenShows("Väntar på anna"));
+    seats[1]->type("\x1b");
+    ASSERT_TRUE(seats[1]->screenShows("4. Avsluta spelet"));
+    seats[1]->type("4\r");
+    ASSERT_TRUE(seats[1]->waitFor("(j/n)"));
+    seats[1]->type("j");
+    EXPECT_EQ(seats[1]->waitForExit(), 0);
+    EXPECT_TRUE(seats[1]->terminalAsFound());
+    seats[0]->type("1\r");
+    EXPECT_TRUE(seats[0]->waitFor("bo lämnade bordet; en dator spelar på platsen.")) << seats[0]->screen();
+    EXPECT_TRUE(seats[0]->waitFor("bo (dator) lade"));
+    seats[0]->type("\x03");
+    const int status = seats[0]->waitForExit();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_TRUE(seats[0]->terminalAsFound());
+    EXPECT_TRUE(runtime.serverGone());
+}
+
 TEST(Tables, WhenTheHostLeavesTheNextPersonHosts) {
     Runtime runtime;
     auto seats = seatPeople(runtime, {"anna", "bo", "cilla"});
@@ -357,6 +382,29 @@ TEST(Tables, AKilledServerEndsEveryClientWithItsTerminalBack) {
             << seat->shown();
         EXPECT_TRUE(seat->terminalAsFound());
     }
+}
+
+// Who cannot sit down is told why, and the table goes on without them.
+TEST(Tables, NoSeatDuringAGameOrAtAFullTable) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"});
+    seats[0]->type("\r");
+    ASSERT_TRUE(seats[1]->screenShows("Dina kort"));
+    Seat late(runtime, tableArgs("cilla"));
+    int status = late.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(late.shown().find("karbunga77: vid bordet fika pågår ett spel; vänta tills det är slut"), std::string::npos)
+        << late.shown();
+
+    Seat alone(runtime, {"--table=full", "--name=anna", "--computers=7"});
+    ASSERT_TRUE(alone.screenShows("8. Spelare 8 (dator)")) << alone.screen();
+    Seat more(runtime, {"--table=full", "--name=bo"});
+    status = more.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(more.shown().find("karbunga77: bordet full är fullt"), std::string::npos) << more.shown();
+    EXPECT_TRUE(seats[0]->screenShows("Dina kort"));
 }
 
 TEST(Tables, AStaleSocketIsReplaced) {
