@@ -378,10 +378,10 @@ int platformReadByte(int timeoutMs) {
             const int ready = waitForInput(timeoutMs);
             if (ready == 0) return takeResumed();
             if (ready < 0) return kTimedOut;
-        } else if (watchedFd >= 0 && watchedFirst()) {
-            return kWatchedReady;
+        } else if (watchedFd >= 0) {
+            if (watchedFirst()) return kWatchedReady;
+            if (resumed) return takeResumed();
         }
-        if (resumed) return takeResumed();
         const int filled = fillInput();
         if (filled == 0) return takeResumed();
         if (filled == kInputEnded) return kInputEnded;

@@ -102,10 +102,10 @@ int platformReadByte(int timeoutMs) {
     return input[nextInput++];
 }
 
-// A pause in the script, or its end, is where the program would wait.
 // Scripted input is all there is to wait for.
 void platformWatch(int) {}
 
+// A pause in the script, or its end, is where the program would wait.
 int platformPollByte() {
     if (nextInput >= input.size() || input[nextInput] == kPauseMark) return kTimedOut;
     return input[nextInput++];
