@@ -446,7 +446,12 @@ TEST(Tables, AnotherUserIsRefusedUnlessAllowed) {
     if (getuid() != 0) GTEST_SKIP() << "needs root to run a client as nobody";
     const passwd* nobody = getpwnam("nobody");
     if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
-    if (access(KARBUNGA_BINARY, X_OK) != 0) GTEST_SKIP();
+    // The game must be within nobody's reach, folders and all.
+    const pid_t probe = fork();
+    if (probe == 0) _exit(setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0 && access(KARBUNGA_BINARY, X_OK) == 0 ? 0 : 1);
+    int reachable = 0;
+    waitpid(probe, &reachable, 0);
+    if (reachable != 0) GTEST_SKIP() << "nobody cannot run " << KARBUNGA_BINARY;
     Runtime runtime;
     const std::string shared = runtime.root() + "/shared";
     mkdir(shared.c_str(), 0777);
