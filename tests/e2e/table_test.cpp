@@ -576,3 +576,75 @@ TEST(Tables, AClientThatNeverReadsIsDroppedAndNobodyElseWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every frame a person's connection carries, decoded: the only hand in
+// them is the seat's own, as the same game played in the test holds it,
+// and the end carries none.
+TEST(Tables, AConnectionCarriesNoHandButItsOwn) {
+    Runtime runtime;
+    constexpr std::uint32_t kSeed = 4711;
+    Seat anna(runtime, tableArgs("anna", {"--seed=" + std::to_string(kSeed)}));
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)"));
+    const int bo = connectRaw(runtime);
+    ASSERT_GE(bo, 0);
+    sendAll(bo, helloFrame("bo"));
+    ASSERT_TRUE(anna.screenShows("2. bo"));
+    anna.type("\r");
+
+    Game game;
+    Random random{kSeed};
+    startGame(game, 2, random);
+    std::string bytes;
+    std::size_t annaPrompts = 0;
+    bool ended = false;
+    int turns = 0;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (!ended && Clock::now() < end) {
+        pollfd wait{bo, POLLIN, 0};
+        if (poll(&wait, 1, 20) > 0) {
+            char buffer[4096];
+            const ssize_t got = recv(bo, buffer, sizeof buffer, 0);
+            ASSERT_GT(got, 0);
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        Frame frame;
+        std::size_t used = 0;
+        while (takeFrame(bytes, frame, used) == FrameStatus::Complete) {
+            bytes.erase(0, used);
+            if (frame.type == MessageType::End) {
+                End over;
+                ASSERT_TRUE(decodeEnd(frame.body, over));
+                EXPECT_EQ(over.winner.hand, Hand{});
+                ended = true;
+                continue;
+            }
+            if (frame.type != MessageType::Turn) continue;
+            Turn turn;
+            ASSERT_TRUE(decodeTurn(frame.body, turn));
+            ++turns;
+            ASSERT_EQ(turn.view.seat, 1);
+            // The view follows the game card by card: it is bo's own hand.
+            ASSERT_EQ(turn.view.hand, game.seats[1].hand) << "view " << turns;
+            if (turn.view.current == 1 && !gameOver(game) && game.current == 1) {
+                sendAll(bo, frameBytes(MessageType::Lay, encodeLay({0})));
+                layCard(game, 0, random);
+            }
+        }
+        // Anna lays her first card whenever her prompt comes.
+        anna.drain(0);
+        const std::size_t prompts = countOf(anna.shown(), kPrompt);
+        if (prompts > annaPrompts && game.current == 0 && !gameOver(game) &&
+            anna.screen().find(kPrompt) != std::string::npos) {
+            annaPrompts = prompts;
+            anna.type("1\r");
+            layCard(game, 0, random);
+        }
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(gameOver(game));
+    close(bo);
+}
+
+}  // namespace
