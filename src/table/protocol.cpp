@@ -63,8 +63,8 @@ bool knownType(int type) {
            (type >= static_cast<int>(MessageType::Refused) && type <= static_cast<int>(MessageType::End));
 }
 
-// Where the card came from in the engine, its effect, is one of six.
-constexpr int kEffects = static_cast<int>(Effect::Out);
+// The last of the engine's effects, Reverse (0) to Out.
+constexpr int kLastEffect = static_cast<int>(Effect::Out);
 
 void writeSeats(Writer& out, const std::vector<LobbySeat>& seats) {
     out.byte(static_cast<int>(seats.size()));
@@ -147,7 +147,7 @@ SeatView readView(Reader& in) {
         PublicCard card;
         card.seat = in.inRange(in.byte(), 0, last);
         card.card = in.inRange(in.byte(), 1, kCardCount);
-        card.effect = static_cast<Effect>(in.inRange(in.byte(), 0, kEffects));
+        card.effect = static_cast<Effect>(in.inRange(in.byte(), 0, kLastEffect));
         card.sum = in.signedWord();
         card.chips = in.signedWord();
         view.news.push_back(card);
