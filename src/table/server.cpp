@@ -39,11 +39,11 @@ constexpr int kFirstTableWaitMs = 10000;
 
 /*** the computers' thinking ***/
 
-// A hard computer thinks for tens of milliseconds a card. It does so on
-// a thread of its own, from a copy of what its seat may know, so that no
-// table waits on another table's computer and the poll loop keeps
-// serving every client; the choice comes back through a pipe that the
-// loop polls.
+// A hard computer thinks for tens of milliseconds a card. Computers think
+// on threads apart from the poll loop, from a copy of what their seat may
+// know, so the loop keeps serving every client and table meanwhile; a
+// choice comes back through a pipe that the loop polls. A table has at
+// most one thought on its way, so its cards keep their order.
 struct Thought {
     int table = 0;
     unsigned generation = 0;
@@ -60,7 +60,7 @@ struct Thinker {
     std::deque<Thought> answers;
     bool stopping = false;
     int wake[2] = {-1, -1};
-    std::thread thread;
+    std::vector<std::thread> threads;
 };
 
 void think(Thinker& thinker) {
@@ -682,14 +682,19 @@ int runServer(const std::string& folder, int lockFd) {
     server.listener = listenAt(serverSocket(folder));
     if (server.listener < 0 || pipe2(server.thinker.wake, O_NONBLOCK | O_CLOEXEC) != 0) return 1;
     std::signal(SIGPIPE, SIG_IGN);
-    server.thinker.thread = std::thread(think, std::ref(server.thinker));
+    // As many thinkers as the machine has processors, so that one table's
+    // hard computer never keeps another table's computer waiting.
+    const unsigned thinkers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    for (unsigned index = 0; index < thinkers; ++index) {
+        server.thinker.threads.emplace_back(think, std::ref(server.thinker));
+    }
     serve(server);
     {
         std::lock_guard<std::mutex> held(server.thinker.lock);
         server.thinker.stopping = true;
     }
-    server.thinker.asked.notify_one();
-    server.thinker.thread.join();
+    server.thinker.asked.notify_all();
+    for (std::thread& thread : server.thinker.threads) thread.join();
     for (auto& entry : server.clients) close(entry.first);
     for (auto& entry : server.tables) {
         if (entry.second.listener >= 0) unlink(entry.second.socket.c_str());
