@@ -3,6 +3,7 @@
 // keys. The bytes themselves come from the platform part.
 #include "console.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -29,6 +30,9 @@ constexpr std::size_t kMaxPendingOutput = 32 * 1024;
 constexpr const char* kBlanks = " \t\r\n\v\f";
 
 std::string pendingOutput;
+// The column the terminal's cursor stands in, for breaking lines at the
+// window's width.
+int cursorColumn = 0;
 // Everything written since the screen was last cleared, to draw it again
 // when the game gets the terminal back.
 std::string screen;
@@ -50,8 +54,94 @@ void throwIfFailed(WriteResult result) {
     if (result == WriteResult::Failed) throw OutputFailed{false, platformWriteError()};
 }
 
-void writeOut(const std::string& text) {
-    if (outputBroken || text.empty()) return;
+/*** lines to the window's width ***/
+
+// The character at the start of the text and how many bytes it takes.
+char32_t decodeCharacter(std::string_view text, std::size_t& length) {
+    const unsigned char lead = static_cast<unsigned char>(text[0]);
+    const int extra = lead < 0x80 ? 0 : lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : 0;
+    length = std::min<std::size_t>(static_cast<std::size_t>(extra) + 1, text.size());
+    char32_t character = extra == 0 ? lead : lead & (0x3f >> extra);
+    for (std::size_t i = 1; i < length; ++i) character = (character << 6) | (text[i] & 0x3f);
+    return character;
+}
+
+bool endsWord(char c) { return c == ' ' || static_cast<unsigned char>(c) < 0x20; }
+
+// An escape sequence goes out whole and takes no column; the cursor's
+// home (the clear sequence starts with it) puts it in the first.
+std::size_t copyEscape(std::string_view text, std::size_t at, std::string& out, int& column) {
+    std::size_t end = at + 1;
+    if (end < text.size() && text[end] == '[') {
+        ++end;
+        while (end < text.size() && (text[end] < 0x40 || text[end] > 0x7e)) ++end;
+        if (end < text.size() && text[end] == 'H') column = 0;
+    }
+    end = std::min(end + 1, text.size());
+    out.append(text.substr(at, end - at));
+    return end;
+}
+
+// A word that would run past the last column starts the next line, the
+// blanks before it dropped; only a word wider than the window is cut.
+void placeWord(std::string_view word, int columns, std::string& out, int& column) {
+    const int width = displayWidth(word);
+    if (column > 0 && column + width > columns) {
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        out.push_back('\n');
+        column = 0;
+    }
+    for (std::size_t at = 0; at < word.size();) {
+        std::size_t length = 0;
+        const int characterWidth = platformCharacterWidth(decodeCharacter(word.substr(at), length));
+        if (column > 0 && column + characterWidth > columns) {
+            out.push_back('\n');
+            column = 0;
+        }
+        out.append(word.substr(at, length));
+        column += characterWidth;
+        at += length;
+    }
+}
+
+std::string wrapped(std::string_view text, int columns, int& column) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (c == kEscape) {
+            at = copyEscape(text, at, out, column);
+            continue;
+        }
+        if (!endsWord(c)) {
+            std::size_t end = at;
+            while (end < text.size() && !endsWord(text[end])) ++end;
+            placeWord(text.substr(at, end - at), columns, out, column);
+            at = end;
+            continue;
+        }
+        if (c == '\n' || c == '\r') {
+            column = 0;
+        } else if (c == '\b') {
+            column = std::max(0, column - 1);
+        } else if (c == ' ' && column >= columns) {
+            // A blank past the last column is where the line breaks.
+            out.push_back('\n');
+            column = 0;
+            ++at;
+            continue;
+        } else if (c == ' ') {
+            ++column;
+        }
+        out.push_back(c);
+        ++at;
+    }
+    return out;
+}
+
+void writeOut(const std::string& unwrapped) {
+    if (outputBroken || unwrapped.empty()) return;
+    const std::string text =
+        platformOutputIsTerminal() ? wrapped(unwrapped, platformColumns(), cursorColumn) : unwrapped;
     const WriteResult result = platformWrite(text.data(), text.size());
     if (result == WriteResult::Written) {
         lastLineEnded = text.back() == '\n';
@@ -347,6 +437,7 @@ void closeConsole() {
 
 void resetConsole() {
     pendingOutput.clear();
+    cursorColumn = 0;
     screen.clear();
     lastLineEnded = true;
     outputBroken = false;
@@ -384,11 +475,36 @@ void print(std::string_view text) {
 
 void print(int number) { print(std::to_string(number)); }
 
+int windowRows() { return platformRows(); }
+
+int windowColumns() { return platformColumns(); }
+
+int displayWidth(std::string_view text) {
+    int width = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t length = 0;
+        width += platformCharacterWidth(decodeCharacter(text.substr(at), length));
+        at += length;
+    }
+    return width;
+}
+
+int rowsTaken(std::string_view lines) {
+    int column = 0;
+    const std::string broken = wrapped(lines, platformColumns(), column);
+    return static_cast<int>(std::count(broken.begin(), broken.end(), '\n')) + (column > 0 ? 1 : 0);
+}
+
 void flushOutput() {
     if (pendingOutput.empty()) return;
     std::string text;
     text.swap(pendingOutput);
     writeOut(text);
+}
+
+void endLine() {
+    const bool ended = pendingOutput.empty() ? lastLineEnded : pendingOutput.back() == '\n';
+    if (!ended) print("\n");
 }
 
 void writeMessage(bool toError, std::string_view text) {
@@ -443,11 +559,15 @@ void discardTypeahead() {
     platformDiscardTypeahead();
 }
 
-void readCode(Code& code) {
+bool readCode(Code& code) {
     for (char32_t& position : code) {
         Key key = readKey();
-        while (key.extended) key = readKey();
+        while (key.extended) {
+            if (key.function == 1) return false;
+            key = readKey();
+        }
         position = key.character;
         print("*");
     }
+    return true;
 }

@@ -74,6 +74,18 @@ void print(const First& first, const Second& second, const Rest&... rest) {
     (print(rest), ...);
 }
 void flushOutput();
+// Starts a new line unless the last one has ended, as the echo of an Enter
+// typed on a terminal ends it.
+void endLine();
+
+// The window's size. On a terminal, lines longer than its width are broken
+// between words.
+int windowRows();
+int windowColumns();
+// How many columns the text takes on the terminal.
+int displayWidth(std::string_view text);
+// How many rows the lines take in the window, broken to its width.
+int rowsTaken(std::string_view lines);
 
 // A text of the command line (help, version, a mistake) on standard output
 // or standard error, before or without the console; throws OutputFailed.
@@ -116,8 +128,9 @@ constexpr int kCodeLength = 3;
 using Code = std::array<char32_t, kCodeLength>;
 
 // Fills the code with three ordinary keys, writing "*" for each; extended
-// keys fill nothing.
-void readCode(Code& code);
+// keys fill nothing. False when F1 was pressed instead, for the game's
+// menu: Escape is a key of the code like any other.
+bool readCode(Code& code);
 // On a terminal, throws away the keys typed before a new code is asked: an
 // Enter pressed once too often at a pause must not become the first key of
 // every try. Piped input keeps its order.

@@ -11,8 +11,8 @@
 
 constexpr int kTimedOut = -1;
 constexpr int kInputEnded = -2;
-// The game was stopped and has been resumed while it waited: whatever is on
-// the screen now is not the game's.
+// The game was stopped and has been resumed while it waited, or the window
+// changed its size: whatever is on the screen now is not the game's.
 constexpr int kResumed = -3;
 // A read that would wait for a key found the watched descriptor readable
 // first (see platformWatch).
@@ -69,6 +69,8 @@ std::string_view platformClearSequence();
 // How many rows the window has: the terminal's own figure, else LINES,
 // else 24.
 int platformRows();
+// How many columns: the terminal's own figure, else COLUMNS, else 80.
+int platformColumns();
 // Whether the screen shows what only one player may see (a hand). If the
 // game is ended or stopped while it does, the screen is cleared first.
 void platformSecretShown(bool shown);

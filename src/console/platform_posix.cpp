@@ -121,10 +121,15 @@ void onStop(int) {
     errno = savedErrno;
 }
 
+// A window that changes its size is drawn again for its new size, the
+// same way as after Ctrl+Z.
+void onResize(int) { resumed = 1; }
+
 void installHandlers() {
     const int ending[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
     for (int signal : ending) installHandler(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER);
     installHandler(SIGTSTP, onStop, 0);
+    installHandler(SIGWINCH, onResize, 0);
 }
 
 /*** language ***/
@@ -421,13 +426,29 @@ std::string_view platformClearSequence() {
     return canClear ? "\x1b[H\x1b[2J\x1b[3J" : "";
 }
 
-int platformRows() {
-    winsize size{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0) return size.ws_row;
-    const char* lines = std::getenv("LINES");
-    const int fromEnvironment = lines != nullptr ? std::atoi(lines) : 0;
-    return fromEnvironment > 0 ? fromEnvironment : 24;
+namespace {
+
+// The terminal's figure, else the variable's, else the usual one; a figure
+// no window has is taken for a mistake.
+int windowSize(unsigned short fromTerminal, const char* variable, int usual) {
+    constexpr int kMost = 1000;
+    if (fromTerminal > 0 && fromTerminal <= kMost) return fromTerminal;
+    const char* value = std::getenv(variable);
+    const int fromEnvironment = value != nullptr ? std::atoi(value) : 0;
+    return fromEnvironment > 0 && fromEnvironment <= kMost ? fromEnvironment : usual;
 }
+
+winsize terminalSize() {
+    winsize size{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) size = winsize{};
+    return size;
+}
+
+}  // namespace
+
+int platformRows() { return windowSize(terminalSize().ws_row, "LINES", 24); }
+
+int platformColumns() { return windowSize(terminalSize().ws_col, "COLUMNS", 80); }
 
 void platformSecretShown(bool shown) {
     if (!shown || !outputTerminal) {
@@ -464,6 +485,8 @@ EditKeys platformEditKeys() {
 
 int platformCharacterWidth(char32_t character) {
     if (character < 0x80) return 1;
+    // The reverse card's arrow goes out as "<->" where the set lacks it.
+    if (character == U'\u2194' && converting()) return 3;
     // Widths are asked of characters, whatever the terminal's encoding, so
     // they are asked in a UTF-8 locale, loaded the first time one is needed.
     static const bool unicode = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;

@@ -12,6 +12,17 @@
 namespace {
 
 constexpr int kPauseMark = -1;
+// A queued change of the window's size: the mark minus its index.
+constexpr int kResizeMark = -2;
+
+struct WindowSize {
+    int rows = 24;
+    int columns = 80;
+};
+WindowSize window;
+std::vector<WindowSize> resizes;
+
+bool isMark(int byte) { return byte < 0; }
 
 std::vector<int> input;
 std::size_t nextInput = 0;
@@ -46,6 +57,15 @@ void scriptReset(bool inputIsTerminal, bool outputIsTerminal) {
     secretShown = false;
     whenDry = nullptr;
     english = false;
+    window = WindowSize{};
+    resizes.clear();
+}
+
+void scriptWindow(int rows, int columns) { window = WindowSize{rows, columns}; }
+
+void scriptResize(int rows, int columns) {
+    input.push_back(kResizeMark - static_cast<int>(resizes.size()));
+    resizes.push_back(WindowSize{rows, columns});
 }
 
 void scriptLanguage(Language language) { english = language == Language::English; }
@@ -73,14 +93,14 @@ std::size_t scriptWriteCount() { return writes; }
 std::string scriptTyped() {
     std::string typed;
     for (int byte : input) {
-        if (byte != kPauseMark) typed.push_back(static_cast<char>(byte));
+        if (!isMark(byte)) typed.push_back(static_cast<char>(byte));
     }
     return typed;
 }
 
 std::size_t scriptUnread() {
     std::size_t unread = 0;
-    for (std::size_t i = nextInput; i < input.size(); ++i) unread += input[i] != kPauseMark;
+    for (std::size_t i = nextInput; i < input.size(); ++i) unread += !isMark(input[i]);
     return unread;
 }
 
@@ -93,8 +113,12 @@ void platformOpen() {}
 void platformClose() {}
 
 int platformReadByte(int timeoutMs) {
-    while (nextInput < input.size() && input[nextInput] == kPauseMark) {
-        ++nextInput;
+    while (nextInput < input.size() && isMark(input[nextInput])) {
+        const int mark = input[nextInput++];
+        if (mark != kPauseMark) {
+            window = resizes[static_cast<std::size_t>(kResizeMark - mark)];
+            return kResumed;
+        }
         if (timeoutMs >= 0) return kTimedOut;
     }
     if (nextInput >= input.size() && whenDry) whenDry();
@@ -107,13 +131,13 @@ void platformWatch(int) {}
 
 // A pause in the script, or its end, is where the program would wait.
 int platformPollByte() {
-    if (nextInput >= input.size() || input[nextInput] == kPauseMark) return kTimedOut;
+    if (nextInput >= input.size() || isMark(input[nextInput])) return kTimedOut;
     return input[nextInput++];
 }
 
 // What was typed up to the next pause is what waits when the game asks.
 void platformDiscardTypeahead() {
-    while (nextInput < input.size() && input[nextInput] != kPauseMark) ++nextInput;
+    while (nextInput < input.size() && !isMark(input[nextInput])) ++nextInput;
 }
 
 WriteResult platformWrite(const char* data, std::size_t size) {
@@ -132,7 +156,9 @@ bool platformOutputIsTerminal() { return outputTerminal; }
 
 std::string_view platformClearSequence() { return outputTerminal ? kScriptClear : std::string_view(); }
 
-int platformRows() { return 24; }
+int platformRows() { return window.rows; }
+
+int platformColumns() { return window.columns; }
 
 void platformSecretShown(bool shown) { secretShown = shown; }
 

@@ -301,6 +301,12 @@ int platformRows() {
     return info.srWindow.Bottom - info.srWindow.Top + 1;
 }
 
+int platformColumns() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(output, &info)) return 80;
+    return info.srWindow.Right - info.srWindow.Left + 1;
+}
+
 void platformSecretShown(bool shown) { secretShown = shown ? 1 : 0; }
 
 void platformDiscardTypeahead() {

@@ -20,6 +20,11 @@ void scriptType(std::string_view bytes);
 // A timed read at this point of the script times out; an untimed one
 // goes straight on to the next byte.
 void scriptPause();
+// The window's size from now on; a new script starts at 24 rows of 80.
+void scriptWindow(int rows, int columns);
+// The window takes this size at this point of the script, and the read
+// waiting there is told to draw its screen again.
+void scriptResize(int rows, int columns);
 // Everything written so far.
 const std::string& scriptOutput();
 // How many writes the program has made.

@@ -25,25 +25,18 @@ void showLeaving(int seat, bool pause) {
     }
 }
 
-void announceWinner(const Game& game) {
-    print(formatted(_("Spelare %d vann.\n"), winner(game) + 1), "\n", kSeparator);
+// The computers finish a game nobody is left to play in at once; on the
+// hard level that takes a while, which the screen says.
+void finishWithoutPeople(const Game& game, const Session& session) {
+    if (gameOver(game) || session.level != Level::Hard) return;
+    print(_("Datorerna spelar klart spelet...\n"), "\n");
+    flushOutput();
 }
 
-// A game of people only: every card on its player's own screen.
-void playAmongPeople(Game& game, const Codes& codes, Session& session) {
-    while (!gameOver(game)) {
-        const LayReport report = playTurn(game, codes[game.current], game.count > 1, session);
-        // When only the winner is left, the winner's line follows at once.
-        if (report.effect == Effect::Out) showLeaving(report.seat, !gameOver(game));
-        if (onCardLaid) onCardLaid(game, report);
-    }
-    announceWinner(game);
-}
-
-// A table with computers: their cards are laid without a screen of their
-// own and told on the next person's screen; once no person is left, they
-// finish the game at once.
-void playWithComputers(Game& game, const Codes& codes, Session& session) {
+// Every card is laid in sight of the whole table: a computer's without a
+// screen of its own, each told on the next person's screen with the table
+// as it lies. Once no person is left, the computers finish the game at once.
+void playAtTable(Game& game, const Codes& codes, Session& session) {
     const int people = peopleOf(game, session);
     Chronicle chronicle = startChronicle(people);
     bool endBelow = false;
@@ -57,6 +50,7 @@ void playWithComputers(Game& game, const Codes& codes, Session& session) {
         if (person && report.effect == Effect::Out) {
             endBelow = gameOver(game) || !personStillIn(game, chronicle);
             showLeaving(report.seat, !endBelow);
+            if (endBelow) finishWithoutPeople(game, session);
         }
         if (onCardLaid) onCardLaid(game, report);
     }
@@ -82,10 +76,4 @@ bool playGame(int count, Session& session) {
     return true;
 }
 
-void playTurns(Game& game, const Codes& codes, Session& session) {
-    if (session.computers == 0) {
-        playAmongPeople(game, codes, session);
-    } else {
-        playWithComputers(game, codes, session);
-    }
-}
+void playTurns(Game& game, const Codes& codes, Session& session) { playAtTable(game, codes, session); }

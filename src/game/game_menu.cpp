@@ -4,20 +4,27 @@
 #include <cmath>
 #include <string>
 
+#include "../computer/search.h"
+#include "../computer/thumbs.h"
 #include "../console/console.h"
 #include "../console/text.h"
+#include "../engine/rules.h"
 #include "../menu/screens.h"
 
 namespace {
 
 enum Choice { kGoOn = 1, kAdvice = 2, kRules = 3, kEnd = 4 };
 
-int readChoice() {
+// The entries of the menu in the order shown: without a game to advise
+// on, the tips are left out.
+int readChoice(bool withAdvice) {
+    const int entries = withAdvice ? kEnd : kEnd - 1;
     int choice = readNumber(true);
-    while (choice != kMenuKey && (choice < kGoOn || choice > kEnd)) choice = readNumber(true);
+    while (choice != kMenuKey && (choice < 1 || choice > entries)) choice = readNumber(true);
     print("\n");
     // The key that opened the menu closes it too.
-    return choice == kMenuKey ? kGoOn : choice;
+    if (choice == kMenuKey) return kGoOn;
+    return withAdvice || choice == kGoOn ? choice : choice + 1;
 }
 
 bool isOneOf(const Key& key, const char* letters) {
@@ -36,38 +43,78 @@ bool confirmEnd() {
     for (;;) {
         const Key key = readKey();
         if (key.extended) continue;
+        if (key.character == 0x1b) return false;
         if (isOneOf(key, yes)) return true;
         if (isOneOf(key, no)) return false;
     }
 }
 
-// The card's face and blanks up to four columns.
+// The card's face and blanks up to four columns, as the terminal shows it.
 std::string paddedFace(int card) {
     const std::string face = cardFace(card);
-    const std::size_t columns = cardValue(card) == kReverseCard ? 1 : face.size();
-    return face + std::string(4 - columns, ' ');
+    return face + std::string(static_cast<std::size_t>(std::max(0, 4 - displayWidth(face))), ' ');
 }
 
 // Rounded by hand: the C library's rounding lives in libm, which the game
 // does not otherwise load.
 int wholePercent(double chance) { return static_cast<int>(chance * 100 + 0.5); }
 
+// What laying the card does now: the sum it makes and what that costs.
+std::string effectNow(const View& view, int card) {
+    const int value = cardValue(card);
+    if (value == kReverseCard) return _("vänder spelordningen");
+    if (value == kDoubleCard) return _("nästa spelare lägger dubbelt");
+    const int sum = view.tableSum + value;
+    if (!costsNow(card, view.tableSum)) return formatted(_("summan %d, kostar inget"), sum);
+    if (view.chips[view.seat] == 0) return formatted(_("summan %d, du åker ut"), sum);
+    if (bustsTable(sum)) return formatted(_("summan %d, kostar alla spelmarker"), sum);
+    return formatted(_("summan %d, kostar en spelmarker"), sum);
+}
+
+// The tips think with a generator of their own, seeded from the position:
+// asked again, they say the same, and asking changes nothing the
+// computers or the deal will do.
+ComputerRandom tipsRandom(const View& view) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    auto mix = [&hash](std::uint64_t value) {
+        hash ^= value;
+        hash *= 0x100000001b3u;
+    };
+    for (int card : view.hand) mix(static_cast<std::uint64_t>(card));
+    for (int seat = 0; seat < view.count; ++seat) {
+        mix(static_cast<std::uint64_t>(view.chips[seat] * 2 + view.out[seat]));
+    }
+    for (int value : {view.seat, view.count, view.tableSum, view.cardsToPlay, view.cardsPlayed, view.multiplier,
+                      view.direction, view.tableCount}) {
+        mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)));
+    }
+    mix(view.seenOnTable);
+    return ComputerRandom{hash};
+}
+
 // What the hard level makes of the hand, from this seat's view alone: the
-// chance to win after each card, and the card it would lay. The noise is
-// the widest 95% margin of the figures shown.
-void showAdvice(const View& view, ComputerRandom& thinking) {
-    const HandEstimate estimate = estimateHand(view, thinking, true);
+// chance to win after each card, what the card does now, and the card it
+// would lay. The noise is the widest 95% margin of the figures shown.
+void showAdvice(const View& view) {
+    ComputerRandom random = tipsRandom(view);
+    const HandEstimate estimate = estimateHand(view, random, true);
     double widest = 0.0;
     for (double error : estimate.error) widest = std::max(widest, error);
+    const int margin = static_cast<int>(std::ceil(196 * widest));
     clearScreen();
     printHeading(_("Tips"));
-    print("\n", formatted(_("Chans att vinna spelet efter varje kort (±%d procentenheter):\n"),
-                          static_cast<int>(std::ceil(196 * widest))));
+    print("\n", formatted(P_("Chans att vinna spelet efter varje kort (±%d procentenhet):\n",
+                             "Chans att vinna spelet efter varje kort (±%d procentenheter):\n", margin),
+                          margin));
+    bool everyCardCosts = true;
     for (int position = 0; position < kHandSize; ++position) {
+        const int card = view.hand[position];
         const int percent = wholePercent(estimate.chance[position]);
-        print(position + 1, ": ", paddedFace(view.hand[position]), percent < 10 ? "  " : percent < 100 ? " " : "",
-              percent, " %\n");
+        everyCardCosts = everyCardCosts && costsNow(card, view.tableSum);
+        print(position + 1, ": ", paddedFace(card), percent < 10 ? "  " : percent < 100 ? " " : "", percent,
+              " %   ", effectNow(view, card), "\n");
     }
+    if (everyCardCosts) print("\n", _("Vilket kort du än lägger kostar det spelmarker.\n"));
     print("\n",
           formatted(_("Den svåra nivån skulle lägga kort %d (%s).\n"), estimate.choice + 1,
                     cardFace(view.hand[estimate.choice]).c_str()),
@@ -78,20 +125,29 @@ void showAdvice(const View& view, ComputerRandom& thinking) {
 
 }  // namespace
 
-void runGameMenu(const Game& game, ComputerRandom& thinking) { runGameMenu(viewOf(game), thinking); }
+void runGameMenu(const Game* game) {
+    if (game == nullptr) return runSeatMenu(nullptr);
+    const View view = viewOf(*game);
+    runSeatMenu(&view);
+}
 
-void runGameMenu(const View& view, ComputerRandom& thinking) {
+void runSeatMenu(const View* view) {
+    const bool tips = view != nullptr;
     for (;;) {
         clearScreen();
         printHeading(_("Paus"));
-        print(_("1. Fortsätt spelet\n"), _("2. Tips\n"), _("3. Regler\n"), _("4. Avsluta spelet\n"), "\n",
-              _("Val: "));
-        switch (readChoice()) {
+        if (tips) {
+            print(_("1. Fortsätt spelet\n"), _("2. Tips\n"), _("3. Regler\n"), _("4. Avsluta spelet\n"));
+        } else {
+            print(_("1. Fortsätt spelet\n"), _("2. Regler\n"), _("3. Avsluta spelet\n"));
+        }
+        print("\n", _("Val: "));
+        switch (readChoice(tips)) {
             case kGoOn:
                 return;
             case kAdvice:
                 // Straight back to the hand: the advice is for this card.
-                showAdvice(view, thinking);
+                showAdvice(*view);
                 return;
             case kRules:
                 showRules();

@@ -1,5 +1,6 @@
-// The menu that a lone Escape or F1 opens at the card prompt: go on with
-// the game, ask for advice, read the rules, or end the game.
+// The menu that a lone Escape or F1 opens at the card prompt (F1 alone at
+// a code prompt): go on with the game, ask for advice, read the rules, or
+// end the game.
 #pragma once
 
 #include "../computer/computer.h"
@@ -9,9 +10,9 @@
 // and the main menu follows.
 struct GameAbandoned {};
 
-// Shows the menu until the player goes back to the game. The advice thinks
-// with the computers' generator.
-void runGameMenu(const Game& game, ComputerRandom& thinking);
-// The same from what the seat knows: at a table the hand is all a client
-// has of the game.
-void runGameMenu(const View& view, ComputerRandom& thinking);
+// Shows the menu until the player goes back to the game. Without a game
+// (at a code prompt, where no hand may be advised on) it has no tips.
+void runGameMenu(const Game* game);
+// The same from what the seat knows, null for none: at a table of
+// terminals the seat's view is all a client has of the game.
+void runSeatMenu(const View* view);

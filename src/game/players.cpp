@@ -1,6 +1,7 @@
 #include "players.h"
 
 #include "../console/text.h"
+#include "game_menu.h"
 
 namespace {
 
@@ -16,14 +17,24 @@ void explainCodes() {
           _("Du kan inte heller använda backsteg för att ta bort tecken du skrivit.\n"), "\n");
 }
 
+// F1 opens the game's menu, from which the game can be ended; the code
+// screen then starts again from the explanation.
 void chooseCode(int seat, Code& code) {
     for (;;) {
         print(formatted(_("Spelare %d, mata in en valfri spelkod: "), seat + 1));
         discardTypeahead();
-        readCode(code);
-        print("\n", _("En gång till (för kontroll): "));
         Code again;
-        readCode(again);
+        bool typed = readCode(code);
+        if (typed) {
+            print("\n", _("En gång till (för kontroll): "));
+            typed = readCode(again);
+        }
+        if (!typed) {
+            runGameMenu(nullptr);
+            explainCodes();
+            print(kSeparator, "\n\n");
+            continue;
+        }
         print("\n\n");
         if (codeMatches(code, again)) return;
         print(_("Du angav två olika spelkoder! Försök igen.\n"), "\n");

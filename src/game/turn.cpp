@@ -9,16 +9,24 @@ namespace {
 
 // Wrong codes are asked for again for as long as it takes: there is no way
 // to look a forgotten code up, and none to see the hand without it.
+// F1 opens the game's menu, without tips: a forgotten code can end the
+// game there instead of the whole program.
 void checkCode(int seat, const Code& code) {
     drawSeatHeading(seat);
     print(_("Mata in din spelkod (vad du skriver syns INTE): "));
     Code typed;
     discardTypeahead();
-    readCode(typed);
-    while (!codeMatches(code, typed)) {
-        print("\n", _("Fel Kod! Försök igen: "));
+    for (;;) {
+        if (!readCode(typed)) {
+            runGameMenu(nullptr);
+            drawSeatHeading(seat);
+            print(_("Mata in din spelkod (vad du skriver syns INTE): "));
+        } else if (codeMatches(code, typed)) {
+            return;
+        } else {
+            print("\n", _("Fel Kod! Försök igen: "));
+        }
         discardTypeahead();
-        readCode(typed);
     }
 }
 
@@ -26,14 +34,17 @@ void checkCode(int seat, const Code& code) {
 void showHand(const Game& game, const Chronicle* news) { drawTurnScreen(seatViewOf(game, news, game.current)); }
 
 // A number from 1 to 4; Escape or F1 opens the game's menu, after which
-// the screen is drawn again.
-int chooseCard(const Game& game, ComputerRandom& thinking, const Chronicle* news) {
+// the screen is drawn again. Anything else is told what is asked.
+int chooseCard(const Game& game, const Chronicle* news) {
     for (;;) {
         const int choice = readNumber(true);
         if (choice >= 1 && choice <= kHandSize) return choice;
         if (choice == kMenuKey) {
-            runGameMenu(game, thinking);
+            runGameMenu(&game);
             showHand(game, news);
+        } else {
+            endLine();
+            print(formatted(_("Skriv numret på ett av dina kort, 1 till %d.\n"), kHandSize), _("Lägg kort nummer: "));
         }
     }
 }
@@ -73,7 +84,7 @@ void describe(const LayReport& report) {
 LayReport playTurn(Game& game, const Code& code, bool askCode, Session& session, const Chronicle* news) {
     if (askCode && game.cardsPlayed == 0) checkCode(game.current, code);
     showHand(game, news);
-    const LayReport report = layCard(game, chooseCard(game, session.thinking, news) - 1, session.random);
+    const LayReport report = layCard(game, chooseCard(game, news) - 1, session.random);
     print("\n", formatted(_("Du lade %s på bordet, "), cardFace(report.card).c_str()));
     describe(report);
     print(".");

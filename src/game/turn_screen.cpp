@@ -1,5 +1,8 @@
 #include "turn_screen.h"
 
+#include <algorithm>
+#include <array>
+
 #include "../console/console.h"
 #include "../console/text.h"
 
@@ -12,8 +15,7 @@ std::string effectOf(const SeatView& view, const PublicCard& card) {
         case Effect::Reverse: return _(": spelordningen vänds.");
         case Effect::Double: return _(": nästa spelare måste lägga dubbelt antal kort.");
         case Effect::Sum: return formatted(_(": summan %d."), card.sum);
-        case Effect::ChipLost:
-            return formatted(_(": summan %d, en spelmarker förlorad (%d kvar)."), card.sum, card.chips);
+        case Effect::ChipLost: return formatted(_(": summan %d, delbar med 11, en spelmarker förlorad."), card.sum);
         case Effect::AllChips: return formatted(_(": summan %d, alla spelmarker förlorade, summan är 0."), card.sum);
         case Effect::Out:
             return formatted(_(": summan %d. %s är ute ur spelet."), card.sum, seatName(view, card.seat).c_str());
@@ -21,16 +23,111 @@ std::string effectOf(const SeatView& view, const PublicCard& card) {
     return "";
 }
 
-void printCardLine(const SeatView& view, const PublicCard& card) {
-    print(formatted(_("%s lade %s"), seatName(view, card.seat).c_str(), cardFace(card.card).c_str()),
-          effectOf(view, card), "\n");
+std::string cardLine(const SeatView& view, const PublicCard& card) {
+    return formatted(_("%s lade %s"), seatName(view, card.seat).c_str(), cardFace(card.card).c_str()) +
+           effectOf(view, card) + "\n";
 }
 
-// One line per card the other seats laid since the seat's own last one,
-// and a blank line after them; nothing when there were none.
-void printNews(const SeatView& view) {
-    for (const PublicCard& card : view.news) printCardLine(view, card);
-    if (!view.news.empty()) print("\n");
+bool costsChips(const PublicCard& card) {
+    return card.effect == Effect::ChipLost || card.effect == Effect::AllChips || card.effect == Effect::Out;
+}
+
+/*** the news, condensed to fit the window ***/
+
+std::string foldLine(int folded) {
+    return formatted(P_("Utöver korten nedan lades %d kort som inte kostade någon något.\n",
+                        "Utöver korten nedan lades %d kort som inte kostade någon något.\n", folded),
+                     folded);
+}
+
+// The oldest cards that cost nobody anything, the first folded ones of
+// them, in one line; every card that cost chips keeps its own.
+std::string foldedOldest(const SeatView& view, int folded) {
+    std::string lines = foldLine(folded);
+    int left = folded;
+    for (const PublicCard& card : view.news) {
+        if (!costsChips(card) && left > 0) {
+            --left;
+        } else {
+            lines += cardLine(view, card);
+        }
+    }
+    return lines;
+}
+
+// What one seat's cards did, all in one line.
+std::string seatLine(const SeatView& view, int seat) {
+    int cards = 0;
+    int chipsLost = 0;
+    bool allLost = false;
+    bool out = false;
+    int chipsLeft = 0;
+    for (const PublicCard& card : view.news) {
+        if (card.seat != seat) continue;
+        ++cards;
+        chipsLost += card.effect == Effect::ChipLost;
+        allLost = allLost || card.effect == Effect::AllChips;
+        out = out || card.effect == Effect::Out;
+        chipsLeft = card.chips;
+    }
+    const std::string laid =
+        formatted(P_("%s lade %d kort", "%s lade %d kort", cards), seatName(view, seat).c_str(), cards);
+    if (out) return laid + _(" och är ute ur spelet.\n");
+    if (allLost) return laid + formatted(_(" och förlorade alla spelmarker (%d kvar).\n"), chipsLeft);
+    if (chipsLost > 0) {
+        return laid + formatted(P_(" och förlorade %d spelmarker (%d kvar).\n",
+                                   " och förlorade %d spelmarker (%d kvar).\n", chipsLost),
+                                chipsLost, chipsLeft);
+    }
+    return laid + _(" utan att förlora något.\n");
+}
+
+bool seatPaid(const SeatView& view, int seat) {
+    for (const PublicCard& card : view.news) {
+        if (card.seat == seat && costsChips(card)) return true;
+    }
+    return false;
+}
+
+// One line a seat, in the order they played; with onlyPaid, the seats
+// that lost nothing are folded into one line first.
+std::string linePerSeat(const SeatView& view, bool onlyPaid) {
+    std::string lines;
+    int folded = 0;
+    std::array<bool, kMaxPlayers> told{};
+    for (const PublicCard& card : view.news) {
+        if (onlyPaid && !seatPaid(view, card.seat)) {
+            ++folded;
+            continue;
+        }
+        if (told[card.seat]) continue;
+        told[card.seat] = true;
+        lines += seatLine(view, card.seat);
+    }
+    if (folded == 0) return lines;
+    return foldLine(folded) + lines;
+}
+
+// The cards laid since the seat's own last one, one line each, and a blank
+// line after them unless compact; nothing when there were none. When that
+// would take more than the rows left, the oldest cards that cost nothing
+// are folded into one line, and failing that each seat gets one line, or
+// only each seat that paid. What cost chips is always told.
+void printNews(const SeatView& view, int rowsLeft, bool compact) {
+    if (view.news.empty()) return;
+    if (!compact) --rowsLeft;
+    std::string lines;
+    for (const PublicCard& card : view.news) lines += cardLine(view, card);
+    int freeCards = 0;
+    for (const PublicCard& card : view.news) freeCards += !costsChips(card);
+    for (int folded = 2; folded <= freeCards && rowsTaken(lines) > rowsLeft; ++folded) {
+        lines = foldedOldest(view, folded);
+    }
+    for (bool onlyPaid : {false, true}) {
+        const std::string shorter = linePerSeat(view, onlyPaid);
+        if (rowsTaken(lines) > rowsLeft && rowsTaken(shorter) < rowsTaken(lines)) lines = shorter;
+    }
+    print(lines, compact ? "" : "\n");
 }
 
 // "2-4", or "4" for one computer: the computers take the last seats.
@@ -48,47 +145,71 @@ int computerCount(const SeatView& view) {
     return computers;
 }
 
+// "Spelare 3: 2", in the summary's form, never the hand's bare "3: 2";
+// the seat's own chips are marked, and so is a seat on its last chance.
+std::string chipsEntry(const SeatView& view, int seat) {
+    const std::string name = view.names[seat].empty() ? formatted(_("Spelare %d"), seat + 1) : view.names[seat];
+    const std::string who = seat == view.seat ? formatted(_("%s (du)"), name.c_str()) : name;
+    if (view.out[seat]) return formatted(_("%s: ute"), who.c_str());
+    if (view.chips[seat] == 0) return formatted(_("%s: sista chans"), who.c_str());
+    return formatted(_("%s: %d"), who.c_str(), view.chips[seat]);
+}
+
+// Everyone's chips, as many seats a line as fit within 79 columns (or the
+// window, when narrower); the lines after the first start under the first
+// seat.
+std::string chipsLines(const SeatView& view) {
+    const std::string label = _("Spelmarker:");
+    const int width = std::min(79, windowColumns());
+    const int indent = displayWidth(label) + 1;
+    std::string lines = label;
+    int column = indent - 1;
+    for (int seat = 0; seat < view.count; ++seat) {
+        const std::string entry = chipsEntry(view, seat) + (seat + 1 < view.count ? "," : "");
+        const int entryWidth = displayWidth(entry);
+        if (seat > 0 && column + 1 + entryWidth > width) {
+            lines += "\n" + std::string(static_cast<std::size_t>(indent - 1), ' ');
+            column = indent - 1;
+        }
+        lines += " " + entry;
+        column += 1 + entryWidth;
+    }
+    return lines + "\n";
+}
+
 // Everyone's chips, who has left, which seats are computers, the order of
 // play and who comes after the current seat.
-void printTable(const SeatView& view) {
-    print(_("Spelmarker:"));
-    for (int seat = 0; seat < view.count; ++seat) {
-        print(seat == 0 ? " " : ", ", seat + 1, ": ");
-        if (view.out[seat]) {
-            print(_("ute"));
-        } else {
-            print(view.chips[seat]);
-        }
-    }
+std::string tableLines(const SeatView& view) {
     const int computers = computerCount(view);
     const std::string next = seatName(view, view.next);
-    print("\n", formatted(P_("Dator: %s. ", "Datorer: %s. ", computers), computerSeats(view).c_str()),
-          formatted(view.direction > 0 ? _("Spelordningen går framåt; efter dig kommer %s.\n")
-                                       : _("Spelordningen går bakåt; efter dig kommer %s.\n"),
-                    next.c_str()));
+    std::string lines = chipsLines(view);
+    if (computers > 0) {
+        lines += formatted(P_("Dator: %s. ", "Datorer: %s. ", computers), computerSeats(view).c_str());
+    }
+    return lines + formatted(view.direction > 0 ? _("Spelordningen går framåt; efter dig kommer %s.\n")
+                                                : _("Spelordningen går bakåt; efter dig kommer %s.\n"),
+                             next.c_str());
 }
 
 // How many cards are owed, and at a table that is shown why, when two or
 // more are owed for the 2x cards of the turn before.
-void printOwed(const SeatView& view) {
+std::string owedLine(const SeatView& view) {
     const int owed = view.cardsToPlay;
     if (view.cardsPlayed > 0) {
-        print(formatted(P_("Du ska lägga %d kort till.", "Du ska lägga %d kort till.", owed), owed));
-        return;
+        return formatted(P_("Du ska lägga %d kort till.", "Du ska lägga %d kort till.", owed), owed);
     }
     int doubles = 0;
     for (int left = owed; left > 1; left /= 2) ++doubles;
     if (!view.showTable || doubles == 0) {
-        print(formatted(P_("Du ska lägga %d kort.", "Du ska lägga %d kort.", owed), owed));
+        return formatted(P_("Du ska lägga %d kort.", "Du ska lägga %d kort.", owed), owed);
     } else if (doubles == 1) {
-        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x."), owed));
+        return formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x."), owed);
     } else if (doubles == 2) {
-        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x två gånger."), owed));
+        return formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x två gånger."), owed);
     } else if (doubles == 3) {
-        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x tre gånger."), owed));
-    } else {
-        print(formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x %d gånger."), owed, doubles));
+        return formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x tre gånger."), owed);
     }
+    return formatted(_("Du ska lägga %d kort, eftersom förra spelaren lade 2x %d gånger."), owed, doubles);
 }
 
 int peopleCount(const SeatView& view) { return view.count - computerCount(view); }
@@ -107,21 +228,40 @@ void drawSeatHeading(int seat) {
 }
 
 void drawTurnScreen(const SeatView& view) {
-    drawSeatHeading(view.seat);
-    if (view.showTable) printNews(view);
-    printOwed(view);
-    print("\n\n", formatted(_("Bordssumma: %d\n"), view.tableSum));
-    if (view.showTable) {
-        printTable(view);
+    const std::string table = owedLine(view) + "\n\n" + formatted(_("Bordssumma: %d\n"), view.tableSum) +
+                              (view.showTable ? tableLines(view)
+                                              : formatted(_("Antal spelmarker: %d\n"), view.chips[view.seat]));
+    const bool prompt = view.seat == view.current;
+    const int rows = windowRows();
+    // Heading, blank lines, "Dina kort" and the hand, and the prompt.
+    const int fullRows = 3 + rowsTaken(table) + 1 + 2 + kHandSize + (prompt ? 2 : 0);
+    // A window too small for that and a line of news gets the screen
+    // without its blank lines, the hand on one line.
+    const bool compact = fullRows + (view.news.empty() ? 0 : 2) > rows;
+    clearScreen();
+    printHeading(formatted(_("Spelare %d"), view.seat + 1));
+    if (compact) {
+        std::string hand = _("Dina kort:");
+        for (int position = 1; position <= kHandSize; ++position) {
+            hand += formatted("  %d: ", position) + cardFace(view.hand[position - 1]);
+        }
+        hand += "\n";
+        const std::string packed = owedLine(view) + "\n" + table.substr(table.find("\n\n") + 2);
+        if (view.showTable) {
+            printNews(view, rows - 2 - rowsTaken(packed) - rowsTaken(hand) - (prompt ? 1 : 0), true);
+        }
+        print(packed, hand);
+        if (prompt) print(_("Lägg kort nummer: "));
     } else {
-        print(formatted(_("Antal spelmarker: %d\n"), view.chips[view.seat]));
+        print("\n");
+        if (view.showTable) printNews(view, rows - fullRows, false);
+        print(table, "\n");
+        printUnderlined(_("Dina kort"), '-');
+        for (int position = 1; position <= kHandSize; ++position) {
+            print(position, ": ", cardFace(view.hand[position - 1]), "\n");
+        }
+        if (prompt) print("\n", _("Lägg kort nummer: "));
     }
-    print("\n");
-    printUnderlined(_("Dina kort"), '-');
-    for (int position = 1; position <= kHandSize; ++position) {
-        print(position, ": ", cardFace(view.hand[position - 1]), "\n");
-    }
-    if (view.seat == view.current) print("\n", _("Lägg kort nummer: "));
     showingSecret();
 }
 
@@ -131,7 +271,9 @@ void drawEndScreen(const SeatView& view, bool onNewScreen) {
         clearScreen();
         printHeading(_("Slut"));
         print("\n");
-        printNews(view);
+        // Below the news: the winner, the standings and the pause.
+        const int belowRows = 2 + 3 + static_cast<int>(view.leavingOrder.size()) + 2 + 2;
+        printNews(view, windowRows() - 3 - belowRows, false);
     }
     if (peopleCount(view) == 1 && !view.computer[won]) {
         print(_("Du vann!\n"), "\n");

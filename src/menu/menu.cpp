@@ -1,28 +1,50 @@
 #include "menu.h"
 
+#include <string>
+
 #include "../console/console.h"
 #include "../console/text.h"
 #include "../game/game.h"
 
 namespace {
 
-int readInRange(int lowest, int highest) {
-    int count = readNumber();
-    while (count < lowest || count > highest) count = readNumber();
-    return count;
+// A whole number in the range; anything else is told what is asked and
+// asked again. Escape or F1 gives 0: back to the main menu.
+int readInRange(int lowest, int highest, const std::string& prompt) {
+    for (;;) {
+        const int count = readNumber(true);
+        if (count == kMenuKey) return 0;
+        if (count >= lowest && count <= highest) return count;
+        endLine();
+        print(formatted(_("Skriv ett antal från %d till %d.\n"), lowest, highest), prompt);
+    }
 }
 
-// The seats of a game. With computers in the last seats the question is
-// how many people play; when only one can, nobody is asked.
+// The seats of a game, or 0 to go back to the main menu. With computers
+// in the last seats the question is how many people play; when only one
+// can, nobody is asked.
 int readPlayerCount(const Session& session) {
     if (session.computers == 0) {
-        print(formatted(_("Hur många spelare? (%d-%d): "), kMinPlayers, kMaxPlayers));
-        return readInRange(kMinPlayers, kMaxPlayers);
+        const std::string prompt = formatted(_("Hur många spelare? (%d-%d): "), kMinPlayers, kMaxPlayers);
+        print(prompt);
+        return readInRange(kMinPlayers, kMaxPlayers, prompt);
     }
     const int mostPeople = kMaxPlayers - session.computers;
     if (mostPeople == 1) return kMaxPlayers;
-    print(formatted(_("Hur många personer spelar? (1-%d): "), mostPeople));
-    return readInRange(1, mostPeople) + session.computers;
+    const std::string prompt = formatted(_("Hur många personer spelar? (1-%d): "), mostPeople);
+    print(prompt);
+    const int people = readInRange(1, mostPeople, prompt);
+    return people == 0 ? 0 : people + session.computers;
+}
+
+// A game ended from its own menu, or left before it began, goes straight
+// back to the main menu. Keys typed while the game ended (the computers
+// finishing it, say) must not skip its end unseen.
+bool playFromMenu(Session& session) {
+    const int count = readPlayerCount(session);
+    if (count == 0 || !playGame(count, session)) return false;
+    discardTypeahead();
+    return true;
 }
 
 }  // namespace
@@ -37,8 +59,7 @@ void runMenu(Session& session) {
         print("\n");
         bool pause = true;
         switch (choice) {
-            // A game ended from its own menu goes straight back here.
-            case 1: pause = playGame(readPlayerCount(session), session); break;
+            case 1: pause = playFromMenu(session); break;
             case 2: showRules(); break;
             case 3: showAbout(); break;
             case 4: running = false; break;

@@ -40,7 +40,6 @@ struct Place {
     std::deque<std::string> notices;
     // How many views and ends have come: a card sent is answered by one.
     unsigned updates = 0;
-    ComputerRandom thinking{static_cast<std::uint64_t>(getpid())};
 };
 
 std::string loginName() {
@@ -248,7 +247,8 @@ bool openMenu(Place& seat) {
     watchInput(-1);
     bool staying = true;
     try {
-        runGameMenu(adviceView(seat.turn), seat.thinking);
+        const View view = adviceView(seat.turn);
+        runSeatMenu(&view);
     } catch (const GameAbandoned&) {
         staying = false;
     }

@@ -173,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeCase{"BackspaceAndTab", {"\x7f\x08\t"}, U"\x7f\x08\t"},
                     CodeCase{"ArrowFillsNothing", {"\x1b[Aabc"}, U"abc"},
                     CodeCase{"ModifiedArrow", {"a\x1b[1;5Dbc"}, U"abc"},
-                    CodeCase{"FunctionKeys", {"\x1bOP\x1b[15~xyz"}, U"xyz"},
-                    CodeCase{"LinuxConsoleFunctionKeys", {"\x1b[[A\x1b[[Ea\x1b[[Cbc"}, U"abc"},
+                    CodeCase{"FunctionKeys", {"\x1bOQ\x1b[15~xyz"}, U"xyz"},
+                    CodeCase{"LinuxConsoleFunctionKeys", {"\x1b[[B\x1b[[Ea\x1b[[Cbc"}, U"abc"},
                     CodeCase{"AltAndALetterIsOneExtendedKey", {"\x1bxabc"}, U"abc"},
                     CodeCase{"AltAndACharacter", {"\x1b\xc3\xa5" "abc"}, U"abc"},
                     CodeCase{"AltAndEnterTakesTheWholeEnter", {"\x1b\r\nabc"}, U"abc"},
@@ -189,6 +189,17 @@ INSTANTIATE_TEST_SUITE_P(
                     CodeCase{"StrayContinuationByte", {"\x94xy"}, U"\xdc94xy"},
                     CodeCase{"CutSequence", {"\x1b[1", "abc"}, U"abc"}),
     [](const testing::TestParamInfo<CodeCase>& info) { return std::string(info.param.name); });
+
+// F1 asks for the game's menu instead, wherever in the code it comes.
+TEST(Keys, FunctionKeyOneStopsTheCode) {
+    for (const char* keys : {"\x1bOP", "a\x1b[11~", "ab\x1b[[A"}) {
+        resetAll();
+        scriptType(keys);
+        Code code{};
+        EXPECT_FALSE(readCode(code)) << keys;
+        EXPECT_EQ(scriptUnread(), 0u) << keys;
+    }
+}
 
 TEST(Keys, OnATerminalALineFeedTypedLaterIsAKeyOfItsOwn) {
     resetAll(1, true);
@@ -298,6 +309,8 @@ TEST(Output, NumbersTypedAheadAreEchoedInTheWriteBeforeTheWait) {
 // Input that never makes the game wait must not pile the output up.
 TEST(Output, ALongRunWithoutAWaitGoesOutInBoundedPieces) {
     resetAll();
+    // Wide enough that no line is broken.
+    scriptWindow(24, 100);
     const std::string line(99, 'x');
     std::string expected;
     for (int i = 0; i < 2000; ++i) {
@@ -315,6 +328,63 @@ TEST(Output, ClearIsTheScriptedTerminalsOwn) {
     clearScreen();
     flushOutput();
     EXPECT_EQ(scriptOutput(), kScriptClear);
+}
+
+struct WrapCase {
+    const char* name;
+    int columns;
+    std::string text;
+    std::string shown;
+};
+
+class Wrapping : public testing::TestWithParam<WrapCase> {};
+
+// A terminal narrower than a line gets it broken before the word that would
+// run past its edge; a word wider than the window is cut at the edge.
+TEST_P(Wrapping, BreaksBetweenWords) {
+    resetAll();
+    scriptWindow(24, GetParam().columns);
+    print(GetParam().text);
+    flushOutput();
+    EXPECT_EQ(scriptOutput(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Wrapping,
+    testing::Values(WrapCase{"FitsExactly", 10, "0123456789\nab", "0123456789\nab"},
+                    WrapCase{"WordMovesDown", 10, "abc defg hij\n", "abc defg\nhij\n"},
+                    WrapCase{"BlanksBeforeTheBreakDropped", 8, "abc    defgh", "abc\ndefgh"},
+                    WrapCase{"BlankAtTheEdgeBreaks", 4, "abcd efg", "abcd\nefg"},
+                    WrapCase{"LongWordCut", 4, "abcdefghij", "abcd\nefgh\nij"},
+                    WrapCase{"WidthCountsCharacters", 6, "åäö åäö", "åäö\nåäö"},
+                    WrapCase{"EscapesTakeNoColumn", 6, "\x1b[Habc de", "\x1b[Habc de"}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+
+// The column carries over from one write to the next, as typed characters
+// are echoed one at a time.
+TEST(Output, BreaksCountWhatWasWrittenBefore) {
+    resetAll();
+    scriptWindow(24, 8);
+    print("Val: ");
+    flushOutput();
+    print("abcd");
+    flushOutput();
+    EXPECT_EQ(scriptOutput(), "Val: \nabcd");
+}
+
+// A resize while the game waits draws the screen again, broken for the new
+// width, typed characters included; the read goes on.
+TEST(Output, AResizeDrawsTheScreenAgainForItsWidth) {
+    resetAll(1, true);
+    clearScreen();
+    print("one two three four\nnumber: ");
+    scriptType("1");
+    scriptResize(24, 10);
+    scriptType("2\r");
+    EXPECT_EQ(readNumber(), 12);
+    flushOutput();
+    EXPECT_EQ(scriptOutput(), std::string(kScriptClear) + "one two three four\nnumber: 1" + std::string(kScriptClear) +
+                                  "one two\nthree four\nnumber: 12\n");
 }
 
 }  // namespace

@@ -288,8 +288,8 @@ struct RecordedSession {
 
 class RecordedSessions : public testing::TestWithParam<RecordedSession> {};
 
-// Games of people only, through a pipe, as they were recorded before games
-// with computers got screens of their own: every byte the same.
+// Games of people only, through a pipe, as recorded once their screens
+// told the table: every byte the same.
 TEST_P(RecordedSessions, GamesOfPeopleOnlyAreUnchanged) {
     const std::string folder = std::string(KARBUNGA_SESSIONS) + "/" + GetParam().name;
     const std::string recorded = fileText(folder + ".out");
@@ -332,7 +332,7 @@ TEST_P(Encodings, TextIsWrittenAndKeysReadInTheLocalesCharacterSet) {
     // The rules, then a game for two whose first code is typed in the
     // locale's own bytes: 0xC3 0xA5 is two characters there, not the one
     // they would be in UTF-8, so with the x the code is complete.
-    GameRun run = runGame({"--seed=3"}, "2\nxx1\n2\n\xc3\xa5x\xc3\xa5x" "abcabc", environment);
+    GameRun run = runGame({"--seed=3"}, "2\nxxxx1\n2\n\xc3\xa5x\xc3\xa5x" "abcabc", environment);
     std::system(("rm -rf " + folder).c_str());
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("I Karbunga 77 g\xe4ller det att h\xe5lla sig undan"), std::string::npos);
@@ -362,13 +362,13 @@ class Languages : public testing::TestWithParam<LocaleCase> {};
 // command line) in the language the variables ask for; Swedish exactly as
 // with none set.
 TEST_P(Languages, TheVariablesChooseTheLanguage) {
-    const std::string keys = "2\nxx3\nx9\nx4\n";
+    const std::string keys = "2\nxxxx3\nx9\nx4\n";
     const GameRun swedish = runGame({}, keys);
     const GameRun run = runGame({}, keys, GetParam().environment);
     const GameRun mistake = runGame({"--level=x"}, "", GetParam().environment);
     EXPECT_EQ(run.status, 0);
     if (GetParam().english) {
-        EXPECT_NE(run.out.find("Karbunga 77 :: Rules (Page 2/2)\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Karbunga 77 :: Rules (Page 4/4)\n"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("Karbunga 77 :: About\n=====================\n"), std::string::npos);
         EXPECT_NE(run.out.find("Invalid choice!"), std::string::npos);
         EXPECT_EQ(mistake.err, "karbunga77: invalid level \"x\" (must be easy, normal or hard)\n"
@@ -402,6 +402,24 @@ TEST(Encodings, EnglishTextInALatin1Locale) {
     std::system(("rm -rf " + folder).c_str());
     EXPECT_NE(run.out.find("*  5 of <->\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("↔"), std::string::npos);
+}
+
+// The tips' rows line up as the terminal shows them: the reverse card's
+// "<->" takes three columns in Latin-1, where "↔" took one.
+TEST(Encodings, TipsLineUpInALatin1Locale) {
+    const std::string folder = makeLocale("ISO-8859-1");
+    if (folder.empty()) GTEST_SKIP() << "no sv_SE.ISO-8859-1 locale can be made here";
+    // Seed 1 deals seat 1 a reverse card first; F1 opens the menu from a pipe.
+    const GameRun run = runGame({"--seed=1"}, "1\n2\nabcabcxyzxyzabc\x1bOP2\n ",
+                                {"LOCPATH=" + folder, "LC_ALL=sv_SE.ISO-8859-1"});
+    std::system(("rm -rf " + folder).c_str());
+    const std::size_t tips = run.out.find("Karbunga 77 :: Tips\n");
+    ASSERT_NE(tips, std::string::npos) << run.out;
+    const std::size_t first = run.out.find("\n1: <-> ", tips);
+    const std::size_t second = run.out.find("\n2: ", tips);
+    ASSERT_NE(first, std::string::npos) << run.out.substr(tips);
+    ASSERT_NE(second, std::string::npos);
+    EXPECT_EQ(run.out.find(" %", first) - first, run.out.find(" %", second) - second) << run.out.substr(tips);
 }
 
 TEST(Encodings, TheCLocaleKeepsUtf8) {

@@ -268,14 +268,18 @@ TEST(Terminal, WholeGameForTwoReachesItsWinner) {
     game.type("1\r2\r");
     // Code Enter Enter Enter at every code prompt, card 1 every time, a key
     // at every pause, each typed once its prompt is up.
-    const std::string won = " vann.\n\n------- ------ ----- ---- --- -- -\n\nTryck på valfri tangent för att fortsätta...";
+    // The separator before a pause ends the leaving screen too; the end is
+    // the one with the standings.
+    const std::string won = "------- ------ ----- ---- --- -- -\n\nTryck på valfri tangent för att fortsätta...";
     const std::vector<std::string> prompts{won, "spelkod: ", "kontroll): ", "syns INTE): ", "Lägg kort nummer: ",
                                            "fortsätta..."};
     std::string prompt = game.waitForPrompt(prompts, 0);
-    for (int step = 0; step < 3000 && prompt != won; ++step) {
+    std::size_t before = 0;
+    for (int step = 0; step < 3000 && !(prompt == won && game.shown().find(" vann.\n\nStällning", before) != std::string::npos);
+         ++step) {
         ASSERT_FALSE(prompt.empty()) << game.shown().substr(game.shown().size() - 300);
-        const std::size_t before = game.shown().size();
-        game.type(prompt == "Lägg kort nummer: " ? "1\r" : prompt == "fortsätta..." ? "x" : "\r\r\r");
+        before = game.shown().size();
+        game.type(prompt == "Lägg kort nummer: " ? "1\r" : prompt == "fortsätta..." || prompt == won ? "x" : "\r\r\r");
         prompt = game.waitForPrompt(prompts, before);
     }
     ASSERT_EQ(prompt, won);
@@ -322,7 +326,7 @@ TEST(Terminal, KeysTypedAheadNeverLockACode) {
     ASSERT_EQ(game.waitForPrompt({"Lägg kort nummer: ", "Försök igen: "}, before), "Lägg kort nummer: ");
     const std::string shown = game.shown();
     EXPECT_EQ(shown.find("Fel Kod!"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("Karbunga 77 :: Spelare 2\n=========================\n\nDu ska lägga"), std::string::npos);
+    EXPECT_NE(shown.find("Karbunga 77 :: Spelare 2\n=========================\n\nSpelare 1 lade "), std::string::npos);
 }
 
 // One person against seven computers: no count is asked, no code, no
@@ -367,6 +371,35 @@ TEST(Terminal, OnePersonAgainstSevenComputersNeedsOnlyTheirOwnKeys) {
     EXPECT_EQ(shown.find("Hur många"), std::string::npos);
     EXPECT_EQ(shown.find("(dator)\n="), std::string::npos);
     EXPECT_NE(shown.find("Spelare 8 (dator) lade "), std::string::npos);
+}
+
+// An Enter typed twice with the card that ends the person's game would be
+// taken by the end screen's pause, and the winner never seen: keys typed
+// ahead are thrown away before that pause.
+TEST(Terminal, KeysTypedWhileTheGameEndsNeverSkipTheEnd) {
+    TerminalGame game({"--computers=7", "--level=normal", "--seed=7"});
+    ASSERT_TRUE(game.waitFor("Val: "));
+    game.type("1\r");
+    const std::string cardPrompt = "Lägg kort nummer: ";
+    const std::string end = "------- ------ ----- ---- --- -- -\n\nTryck på valfri tangent för att fortsätta...";
+    ASSERT_EQ(game.waitForPrompt({cardPrompt}, 0), cardPrompt);
+    std::string prompt = cardPrompt;
+    for (int step = 0; step < 3000 && prompt == cardPrompt; ++step) {
+        const std::size_t before = game.shown().size();
+        // The second Enter answers the card's pause, or is typed ahead.
+        game.type("1\r\r");
+        prompt = game.waitForPrompt({end, cardPrompt}, before);
+        ASSERT_FALSE(prompt.empty()) << game.shown().substr(game.shown().size() - 300);
+    }
+    ASSERT_EQ(prompt, end);
+    const std::size_t ended = game.shown().size();
+    EXPECT_NE(game.shown().find("Ställning"), std::string::npos);
+    // The end stays up: no main menu follows until a key is pressed.
+    EXPECT_FALSE(game.waitFor("Val: ", 500) && game.shown().find("Val: ", ended) != std::string::npos);
+    game.type("x");
+    ASSERT_EQ(game.waitForPrompt({"Val: "}, ended), "Val: ");
+    game.type("4\r");
+    EXPECT_TRUE(WIFEXITED(game.waitForExit()));
 }
 
 TEST(Terminal, FlowControlIsOffSoCtrlSAndCtrlQAreKeys) {

@@ -115,33 +115,33 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RoundNews,
     testing::Values(
         NewsCase{"ChipLost", 1, {{kSmall, 3, false}, {kTens, 3, false}}, 1, 12, {}, "",
-                 "Spelare 2 (dator) lade 10: summan 22, en spelmarker förlorad (2 kvar).\n\n"
-                 "Du ska lägga 1 kort.\n\nBordssumma: 22\nSpelmarker: 1: 3, 2: 2\n"
+                 "Spelare 2 (dator) lade 10: summan 22, delbar med 11, en spelmarker förlorad.\n\n"
+                 "Du ska lägga 1 kort.\n\nBordssumma: 22\nSpelmarker: Spelare 1 (du): 3, Spelare 2: 2\n"
                  "Dator: 2. Spelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
         NewsCase{"BustAndOneMoreCard", 1, {{kSmall, 3, false}, {kTens, 2, false}}, 1, 70, {37, 38}, "",
                  "Spelare 2 (dator) lade 10: summan 80, alla spelmarker förlorade, summan är 0.\n"
                  "Spelare 2 (dator) lade 10: summan 10.\n\n"
-                 "Du ska lägga 1 kort.\n\nBordssumma: 10\nSpelmarker: 1: 3, 2: 0\n"
+                 "Du ska lägga 1 kort.\n\nBordssumma: 10\nSpelmarker: Spelare 1 (du): 3, Spelare 2: sista chans\n"
                  "Dator: 2. Spelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
         NewsCase{"Reverse", 1, {{kSmall, 3, false}, {kReverses, 3, false}, {kTens, 1, false}}, 1, 5, {}, "",
                  "Spelare 2 (dator) lade ↔: spelordningen vänds.\n\n"
-                 "Du ska lägga 1 kort.\n\nBordssumma: 5\nSpelmarker: 1: 3, 2: 3, 3: 1\n"
+                 "Du ska lägga 1 kort.\n\nBordssumma: 5\nSpelmarker: Spelare 1 (du): 3, Spelare 2: 3, Spelare 3: 1\n"
                  "Datorer: 2-3. Spelordningen går bakåt; efter dig kommer Spelare 3 (dator).\n\n"},
         NewsCase{"DoubleWithTwoCardsOwed", 1, {{kSmall, 3, false}, {kDoubles, 3, false}}, 1, 5, {}, "",
                  "Spelare 2 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n\n"
-                 "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 5\nSpelmarker: 1: 3, 2: 3\n"
+                 "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 5\nSpelmarker: Spelare 1 (du): 3, Spelare 2: 3\n"
                  "Dator: 2. Spelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
         NewsCase{"ComputerLeaving", 1, {{kSmall, 3, false}, {kTens, 0, false}, {kDoubles, 2, false}}, 1, 12, {}, "",
                  "Spelare 2 (dator) lade 10: summan 22. Spelare 2 (dator) är ute ur spelet.\n"
                  "Spelare 3 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n\n"
-                 "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 22\nSpelmarker: 1: 3, 2: ute, 3: 2\n"
+                 "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 22\nSpelmarker: Spelare 1 (du): 3, Spelare 2: ute, Spelare 3: 2\n"
                  "Datorer: 2-3. Spelordningen går framåt; efter dig kommer Spelare 3 (dator).\n\n"},
         // Seat 1 lays a ten on 12 without chips and leaves; its pause and
         // the leaving pause take a key each, then seat 2 types its code.
         NewsCase{"PersonLeaving", 2, {{kTens, 0, false}, {kSmall, 3, false}, {kDoubles, 3, false}}, 0, 12, {},
                  "k1x1\n  k2x",
                  "Spelare 1 lade 10: summan 22. Spelare 1 är ute ur spelet.\n\n"
-                 "Du ska lägga 1 kort.\n\nBordssumma: 22\nSpelmarker: 1: ute, 2: 3, 3: 3\n"
+                 "Du ska lägga 1 kort.\n\nBordssumma: 22\nSpelmarker: Spelare 1: ute, Spelare 2 (du): 3, Spelare 3: 3\n"
                  "Dator: 3. Spelordningen går framåt; efter dig kommer Spelare 3 (dator).\n\n"},
         // A person's card is news to the other people too, as the
         // computers' are.
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, "k1x1\n k2x1\n k1x",
                  "Spelare 2 lade 10: summan 12.\n"
                  "Spelare 3 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n\n"
-                 "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 12\nSpelmarker: 1: 3, 2: 3, 3: 3\n"
+                 "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 12\nSpelmarker: Spelare 1 (du): 3, Spelare 2: 3, Spelare 3: 3\n"
                  "Dator: 3. Spelordningen går framåt; efter dig kommer Spelare 2.\n\n"}),
     [](const testing::TestParamInfo<NewsCase>& info) { return std::string(info.param.name); });
 
@@ -184,6 +184,28 @@ TEST(GameEnd, LastPersonOutSeesTheEndBelowWithoutAKey) {
     EXPECT_TRUE(endsWith(end, kSeparator));
 }
 
+// Hard computers take a while to finish a game nobody is left in: the
+// screen says so before they do, and the end follows below. The normal
+// level finishes at once and says nothing.
+TEST(GameEnd, HardComputersSayTheyAreFinishing) {
+    for (Level level : {Level::Hard, Level::Normal}) {
+        ArrangedTable table(1, {{kTens, 0, false}, {kSmall, 3, false}, {kSmall, 1, false}}, 0, 12);
+        table.game.seats[2].hand = {5, 6, 7, 8};
+        testSession().level = level;
+        scriptType("1\n");
+        EXPECT_TRUE(table.play());
+        const std::string output = scriptOutput();
+        const std::size_t finishing = output.find("\n\nDatorerna spelar klart spelet...\n\n");
+        if (level == Level::Normal) {
+            EXPECT_EQ(finishing, std::string::npos);
+            continue;
+        }
+        ASSERT_NE(finishing, std::string::npos) << output;
+        EXPECT_LT(output.find("Tyvärr!"), finishing);
+        EXPECT_LT(finishing, output.find(" vann.\n\nStällning"));
+    }
+}
+
 // The end when the last computer leaves while the person waits: a screen
 // of its own with what happened, the winner and the standings.
 TEST(GameEnd, PersonWinsOnAScreenOfItsOwn) {
@@ -207,7 +229,8 @@ TEST(ComputerSeats, PeopleCountPromptAsksHowManyPeoplePlay) {
 TEST(ComputerSeats, SevenComputersLeaveOnePersonAndNoQuestion) {
     const std::string output = runProgram("1\n", 1, false, 7);
     EXPECT_EQ(output.find("Hur många"), std::string::npos);
-    EXPECT_NE(output.find("Spelmarker: 1: 3, 2: 3, 3: 3, 4: 3, 5: 3, 6: 3, 7: 3, 8: 3\n"
+    EXPECT_NE(output.find("Spelmarker: Spelare 1 (du): 3, Spelare 2: 3, Spelare 3: 3, Spelare 4: 3,\n"
+                          "            Spelare 5: 3, Spelare 6: 3, Spelare 7: 3, Spelare 8: 3\n"
                           "Datorer: 2-8. "),
               std::string::npos)
         << output;

@@ -115,7 +115,8 @@ TEST_F(ArrangedGame, ReverseTurnsTheOrderWithThreePlayers) {
 struct DoubleCase {
     const char* name;
     std::vector<int> secondSeatPositions;  // of hand {54, 55, 1, 2}
-    int owedByThirdSeat;
+    // What the third seat is told it owes, and why.
+    const char* owedByThirdSeat;
 };
 
 class DoubleCards : public ArrangedGame, public testing::WithParamInterface<DoubleCase> {};
@@ -133,18 +134,20 @@ TEST_P(DoubleCards, DoubleTheNextPlayersCardsCountedFromOne) {
     EXPECT_FALSE(play());
     auto all = screens();
     ASSERT_GE(all.size(), 3u);
-    EXPECT_NE(all[3].find("Du ska lägga 2 kort.\n"), std::string::npos);
+    EXPECT_NE(all[3].find("Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n"), std::string::npos);
     EXPECT_NE(all[4].find("Du ska lägga 1 kort till.\n"), std::string::npos);
-    const std::string owed = "Du ska lägga " + std::to_string(GetParam().owedByThirdSeat) + " kort.\n";
+    const std::string owed = std::string(GetParam().owedByThirdSeat) + "\n";
     EXPECT_EQ(all.back().rfind("Karbunga 77 :: Spelare 3\n", 0), 0u);
     EXPECT_NE(all.back().find(owed), std::string::npos) << all.back();
     expectNoBreach();
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, DoubleCards,
-                         testing::Values(DoubleCase{"OneDoubleThenANumber", {1, 3}, 2},
-                                         DoubleCase{"TwoDoubles", {1, 2}, 4},
-                                         DoubleCase{"NumbersOnly", {3, 4}, 1}),
+                         testing::Values(DoubleCase{"OneDoubleThenANumber", {1, 3},
+                                                    "Du ska lägga 2 kort, eftersom förra spelaren lade 2x."},
+                                         DoubleCase{"TwoDoubles", {1, 2},
+                                                    "Du ska lägga 4 kort, eftersom förra spelaren lade 2x två gånger."},
+                                         DoubleCase{"NumbersOnly", {3, 4}, "Du ska lägga 1 kort."}),
                          [](const testing::TestParamInfo<DoubleCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ArrangedGame, ThreeDoublesInATurnMeanEight) {
@@ -154,7 +157,27 @@ TEST_F(ArrangedGame, ThreeDoublesInATurnMeanEight) {
     game.cardsToPlay = 3;
     scriptType(firstCard(0, 1) + nextCard(2) + nextCard(3) + botCode(1));
     EXPECT_FALSE(play());
-    EXPECT_NE(screens().back().find("Du ska lägga 8 kort.\n"), std::string::npos);
+    EXPECT_NE(screens().back().find("Du ska lägga 8 kort, eftersom förra spelaren lade 2x tre gånger.\n"),
+              std::string::npos);
+}
+
+// At a table of people only, a person's screen tells the cards laid since
+// their last one and the whole table, as at a table with computers.
+TEST_F(ArrangedGame, PeopleOnlySeeTheNewsAndTheTable) {
+    seat(0, {33, 25, 26, 27}, 3);
+    seat(1, {28, 1, 2, 3}, 3);
+    seat(2, {4, 5, 6, 7}, 1);
+    start(3, 20);
+    scriptType(firstCard(0, 1) + botCode(1));
+    EXPECT_FALSE(play());
+    EXPECT_EQ(screens().back(), "Karbunga 77 :: Spelare 2\n=========================\n\n"
+                                "Spelare 1 lade 10: summan 30.\n\n"
+                                "Du ska lägga 1 kort.\n\n"
+                                "Bordssumma: 30\n"
+                                "Spelmarker: Spelare 1: 3, Spelare 2 (du): 3, Spelare 3: 1\n"
+                                "Spelordningen går framåt; efter dig kommer Spelare 3.\n\n"
+                                "Dina kort\n----------\n1: 0\n2: 2\n3: 3\n4: 4\n\n"
+                                "Lägg kort nummer: ");
 }
 
 TEST(DoubledCount, DoublesUpToTheCapAndNoFurther) {
@@ -177,7 +200,9 @@ TEST_F(ArrangedGame, BustWithChipsOwesExactlyOneMoreCard) {
     EXPECT_EQ(snapshots[1].deckSize, 56u - 8u);  // both laid cards back in the draw pile
     EXPECT_EQ(game.seats[0].chips, 0);
     auto all = screens();
-    EXPECT_NE(all[3].find("Du ska lägga 1 kort till.\n\nBordssumma: 0\nAntal spelmarker: 0\n"), std::string::npos);
+    EXPECT_NE(all[3].find("Du ska lägga 1 kort till.\n\nBordssumma: 0\n"
+                          "Spelmarker: Spelare 1 (du): sista chans, Spelare 2: 3\n"),
+              std::string::npos);
     EXPECT_EQ(all.back().rfind("Karbunga 77 :: Spelare 2\n", 0), 0u);
     expectNoBreach();
 }
@@ -189,7 +214,7 @@ TEST_F(ArrangedGame, DoubleThenBustStillDoublesTheNextPlayer) {
     game.cardsToPlay = 2;
     scriptType(firstCard(0, 1) + nextCard(2) + nextCard(3) + botCode(1));
     EXPECT_FALSE(play());
-    EXPECT_NE(screens().back().find("Du ska lägga 2 kort.\n"), std::string::npos);
+    EXPECT_NE(screens().back().find("Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n"), std::string::npos);
     expectNoBreach();
 }
 
@@ -221,7 +246,8 @@ TEST_F(ArrangedGame, SecondToLastLeavingEndsWithTheWinnerAtOnce) {
     scriptType(firstCard(1, 1));
     EXPECT_TRUE(play());
     EXPECT_TRUE(endsWith(scriptOutput(), "\n\n" + kSeparator + "\n\nTyvärr!\nSpelare 2, du är ute ur spelet.\n\n" +
-                                             kSeparator + "\n\nSpelare 1 vann.\n\n" + kSeparator));
+                                             kSeparator + "\n\nSpelare 1 vann.\n\nStällning\n----------\n"
+                                             "1. Spelare 1\n2. Spelare 2, ute i runda 1\n\n" + kSeparator));
     EXPECT_EQ(scriptUnread(), 0u);
     // The bust shuffled the table in, then the hand: all back in the pile.
     EXPECT_EQ(snapshots[0].deckSize, 52u);
@@ -238,7 +264,7 @@ TEST_F(ArrangedGame, PendingDoublesPassOverSeatsThatAreOut) {
     scriptType(firstCard(0, 1) + botCode(3));
     EXPECT_FALSE(play());
     EXPECT_EQ(screens().back().rfind("Karbunga 77 :: Spelare 4\n", 0), 0u);
-    EXPECT_NE(screens().back().find("Du ska lägga 2 kort.\n"), std::string::npos);
+    EXPECT_NE(screens().back().find("Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n"), std::string::npos);
 }
 
 TEST_F(ArrangedGame, LeavingPlayersDoublesStillApply) {
@@ -250,7 +276,7 @@ TEST_F(ArrangedGame, LeavingPlayersDoublesStillApply) {
     scriptType(firstCard(0, 1) + nextCard(2) + " " + botCode(1));
     EXPECT_FALSE(play());
     EXPECT_TRUE(game.seats[0].out);
-    EXPECT_NE(screens().back().find("Du ska lägga 2 kort.\n"), std::string::npos);
+    EXPECT_NE(screens().back().find("Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n"), std::string::npos);
 }
 
 TEST_F(ArrangedGame, EmptyDrawPileIsRefilledFromTheTable) {

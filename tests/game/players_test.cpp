@@ -13,7 +13,8 @@ const std::string kCodeScreen =
     "Karbunga 77 :: Spelkod\n=======================\n"
     "Varje spelare behöver en spelkod.\n"
     "Denna ser till så att bara den enskilde spelaren kan se sina kort.\n"
-    "Koden ska vara 3 tecken lång (exakt), och du måste komma ihåg den under spelets gång.\n"
+    // Its one line wider than the window is broken between words.
+    "Koden ska vara 3 tecken lång (exakt), och du måste komma ihåg den under spelets\ngång.\n"
     "Vad du skriver kommer INTE att synas, och du ska INTE trycka Enter efter att du\n"
     "har matat in 3 tecken.\n"
     "Du kan inte heller använda backsteg för att ta bort tecken du skrivit.\n\n";

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "console/script.h"
 #include "game/turn_screen.h"
@@ -56,7 +58,7 @@ TEST(SeatView, AWaitingSeatGetsNoCardPrompt) {
               "Spelare 2 lade 10: summan 10.\n\n"
               "Du ska lägga 1 kort.\n\n"
               "Bordssumma: 10\n"
-              "Spelmarker: 1: 3, 2: 2, 3: 1\n"
+              "Spelmarker: Spelare 1 (du): 3, Spelare 2: 2, Spelare 3: 1\n"
               "Dator: 3. Spelordningen går framåt; efter dig kommer Spelare 1.\n\n"
               "Dina kort\n----------\n1: 2\n2: 3\n3: 4\n4: 5\n");
     EXPECT_TRUE(scriptSecretShown());
@@ -68,6 +70,149 @@ TEST(SeatView, AChosenNameStandsForTheNumber) {
     EXPECT_EQ(seatName(view, 2), "Spelare 3 (dator)");
     view.names[2] = "Ada";
     EXPECT_EQ(seatName(view, 2), "Ada");
+}
+
+}  // namespace
+
+namespace {
+
+// Seat 1 of eight, seven computers after it, after a round with a bust, a
+// double and a lost chip: nine cards of news, laid from seat 8 down.
+SeatView busyRound() {
+    SeatView view;
+    view.seat = 0;
+    view.current = 0;
+    view.next = 7;
+    view.count = 8;
+    view.hand = {1, 5, 47, 48};
+    view.chips = {3, 2, 3, 3, 0, 3, 3, 3};
+    for (int seat = 1; seat < 8; ++seat) view.computer[seat] = true;
+    view.tableSum = 22;
+    view.cardsToPlay = 1;
+    view.direction = -1;
+    view.showTable = true;
+    view.news = {{7, 33, Effect::Sum, 60, 3},     {6, 34, Effect::Sum, 70, 3},     {5, 2, Effect::Sum, 73, 3},
+                 {4, 41, Effect::AllChips, 84, 0}, {4, 3, Effect::Sum, 4, 0},       {3, 53, Effect::Double, 4, 3},
+                 {2, 7, Effect::Sum, 12, 3},      {2, 9, Effect::Sum, 14, 3},      {1, 15, Effect::ChipLost, 22, 2}};
+    return view;
+}
+
+std::string drawnAt(int rows, int columns) {
+    resetAll();
+    scriptWindow(rows, columns);
+    drawTurnScreen(busyRound());
+    flushOutput();
+    return screensOf(scriptOutput()).back();
+}
+
+// Rows and widest line of the screen as the window shows it, the prompt's
+// line included.
+std::pair<int, int> extentOf(const std::string& screen) {
+    int rows = 1;
+    int widest = 0;
+    int column = 0;
+    for (std::size_t at = 0; at < screen.size(); ++at) {
+        if (screen[at] == '\n') {
+            ++rows;
+            column = 0;
+        } else if ((screen[at] & 0xc0) != 0x80) {
+            widest = std::max(widest, ++column);
+        }
+    }
+    return {rows, widest};
+}
+
+const std::string kTableOfEight =
+    "Spelmarker: Spelare 1 (du): 3, Spelare 2: 2, Spelare 3: 3, Spelare 4: 3,\n"
+    "            Spelare 5: sista chans, Spelare 6: 3, Spelare 7: 3, Spelare 8: 3\n"
+    "Datorer: 2-8. Spelordningen går bakåt; efter dig kommer Spelare 8 (dator).\n";
+
+// The compact screen's lines below the news.
+const std::string kCompactBottom = "Du ska lägga 1 kort.\nBordssumma: 22\n" + kTableOfEight +
+                                   "Dina kort:  1: 2  2: 6  3: 76  4: ↔\nLägg kort nummer: ";
+
+// With room, every card has its line.
+TEST(CondensedNews, EveryCardWhenTheWindowHasRoom) {
+    const std::string screen = drawnAt(40, 80);
+    EXPECT_NE(screen.find("Spelare 8 (dator) lade 10: summan 60.\n"), std::string::npos) << screen;
+    // Heading, news, owed, sum and table with their blank lines, hand, prompt.
+    EXPECT_EQ(extentOf(screen).first, 3 + 10 + 2 + 1 + 3 + 1 + 6 + 2);
+}
+
+// At 24 rows the oldest cards that cost nothing fold into one line; the
+// bust and the lost chip keep theirs, and the heading stays in sight.
+TEST(CondensedNews, OldestFreeCardsFoldAtTwentyFourRows) {
+    const std::string screen = drawnAt(24, 80);
+    EXPECT_EQ(screen,
+              "Karbunga 77 :: Spelare 1\n=========================\n\n"
+              "Utöver korten nedan lades 5 kort som inte kostade någon något.\n"
+              "Spelare 5 (dator) lade 11: summan 84, alla spelmarker förlorade, summan är 0.\n"
+              "Spelare 3 (dator) lade 8: summan 12.\n"
+              "Spelare 3 (dator) lade 2: summan 14.\n"
+              "Spelare 2 (dator) lade 8: summan 22, delbar med 11, en spelmarker förlorad.\n\n"
+              "Du ska lägga 1 kort.\n\nBordssumma: 22\n" +
+                  kTableOfEight +
+                  "\nDina kort\n----------\n1: 2\n2: 6\n3: 76\n4: ↔\n\nLägg kort nummer: ");
+    EXPECT_EQ(extentOf(screen).first, 24);
+}
+
+struct CompactCase {
+    int rows;
+    std::string news;
+};
+
+// Below 24 rows the screen drops its blank lines and puts the hand on one
+// line: at 15 rows more of the free cards are folded, at 12 all of them.
+TEST(CondensedNews, CompactInSmallerWindows) {
+    const std::string bust = "Spelare 5 (dator) lade 11: summan 84, alla spelmarker förlorade, summan är 0.\n";
+    const std::string chip = "Spelare 2 (dator) lade 8: summan 22, delbar med 11, en spelmarker förlorad.\n";
+    const CompactCase cases[] = {
+        {15, "Utöver korten nedan lades 4 kort som inte kostade någon något.\n" + bust +
+                 "Spelare 4 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n"
+                 "Spelare 3 (dator) lade 8: summan 12.\nSpelare 3 (dator) lade 2: summan 14.\n" +
+                 chip},
+        {12, "Utöver korten nedan lades 7 kort som inte kostade någon något.\n" + bust + chip}};
+    for (const CompactCase& compact : cases) {
+        const std::string screen = drawnAt(compact.rows, 80);
+        EXPECT_EQ(screen, "Karbunga 77 :: Spelare 1\n=========================\n" + compact.news + kCompactBottom);
+        EXPECT_EQ(extentOf(screen).first, compact.rows);
+    }
+}
+
+// A seat that paid card after card gets one line for all of it.
+TEST(CondensedNews, OneLineForASeatThatPaidThreeTimes) {
+    SeatView view;
+    view.count = 2;
+    view.next = 1;
+    view.hand = {1, 5, 47, 48};
+    view.chips = {3, 0};
+    view.computer[1] = true;
+    view.tableSum = 66;
+    view.cardsToPlay = 1;
+    view.showTable = true;
+    view.news = {{1, 41, Effect::ChipLost, 11, 2}, {1, 42, Effect::ChipLost, 33, 1}, {1, 43, Effect::ChipLost, 66, 0}};
+    resetAll();
+    scriptWindow(10, 80);
+    drawTurnScreen(view);
+    flushOutput();
+    EXPECT_EQ(screensOf(scriptOutput()).back(),
+              "Karbunga 77 :: Spelare 1\n=========================\n"
+              "Spelare 2 (dator) lade 3 kort och förlorade 3 spelmarker (0 kvar).\n"
+              "Du ska lägga 1 kort.\nBordssumma: 66\n"
+              "Spelmarker: Spelare 1 (du): 3, Spelare 2: sista chans\n"
+              "Dator: 2. Spelordningen går framåt; efter dig kommer Spelare 2 (dator).\n"
+              "Dina kort:  1: 2  2: 6  3: 76  4: ↔\nLägg kort nummer: ");
+}
+
+// Narrow windows: the lines are broken between words and the chips line is
+// laid out for the width; the screen still fits as far as it can.
+TEST(CondensedNews, EveryLineWithinTheWindowsWidth) {
+    for (auto [rows, columns] : {std::pair{24, 80}, std::pair{15, 60}, std::pair{10, 40}}) {
+        const std::string screen = drawnAt(rows, columns);
+        EXPECT_LE(extentOf(screen).second, columns) << screen;
+        EXPECT_NE(screen.find("22"), std::string::npos);
+        EXPECT_NE(screen.find("Lägg kort nummer: "), std::string::npos);
+    }
 }
 
 }  // namespace

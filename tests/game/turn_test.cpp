@@ -17,8 +17,8 @@ const std::string kPause = "Tryck på valfri tangent för att fortsätta...";
 struct TurnFixture {
     Game game;
     Pile& deck = game.deck;
-    TurnFixture(std::array<int, 4> hand, int chips) {
-        resetAll();
+    TurnFixture(std::array<int, 4> hand, int chips, bool terminal = false) {
+        resetAll(1, terminal);
         game.count = 2;
         game.playersLeft = 2;
         game.seats[0] = Seat{hand, chips, false};
@@ -151,16 +151,31 @@ TEST(PlayTurn, WrongCodesAreAskedForAgain) {
               "\nFel Kod! Försök igen: ***\nFel Kod! Försök igen: ***");
 }
 
-TEST(PlayTurn, CardNumbersOutsideTheHandAreIgnoredSilently) {
+// Each word that is no card of the hand gets one line saying what is asked,
+// and the prompt again; an empty line is no word.
+TEST(PlayTurn, CardNumbersOutsideTheHandAreToldWhatIsAsked) {
     TurnFixture turn({1, 2, 3, 4}, 3);
-    scriptType("abc0\n5\n-1 x 99999999999\n\n3\n ");
+    scriptType("abc0\n5\n-1 4x 99999999999\n\n3\n ");
     EXPECT_EQ(turn.play(0, 1, 0), 3);
     const std::string& output = scriptOutput();
-    std::size_t prompt = output.find("Lägg kort nummer: ");
-    ASSERT_NE(prompt, std::string::npos);
-    EXPECT_EQ(output.find("Lägg kort nummer: ", prompt + 1), std::string::npos);
-    EXPECT_NE(output.find("Lägg kort nummer: \nDu lade 4 på bordet"), std::string::npos);
+    const std::string again = "\nSkriv numret på ett av dina kort, 1 till 4.\nLägg kort nummer: ";
+    EXPECT_NE(output.find("\nLägg kort nummer: " + again + again + again + again + again + "\nDu lade 4 på bordet"),
+              std::string::npos)
+        << output;
     EXPECT_EQ(turn.game.seats[0].hand[2], 47);
+}
+
+// A terminal has echoed the word and the Enter: the line follows them.
+TEST(PlayTurn, TheLineFollowsTheEchoOnATerminal) {
+    TurnFixture turn({1, 2, 3, 4}, 3, true);
+    // Typed after the code is asked, so none of it is thrown away.
+    scriptPause();
+    scriptType("abc7\r3\r ");
+    EXPECT_EQ(turn.play(0, 1, 0), 3);
+    EXPECT_NE(scriptOutput().find("Lägg kort nummer: 7\nSkriv numret på ett av dina kort, 1 till 4.\n"
+                                  "Lägg kort nummer: 3\n"),
+              std::string::npos)
+        << scriptOutput();
 }
 
 TEST(PlayTurn, PauseTakesAnArrowWhole) {

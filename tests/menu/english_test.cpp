@@ -64,7 +64,7 @@ std::size_t columns(const std::string& line) {
 TEST(English, EveryScreenIsEnglishWithinTheLayoutRules) {
     std::string output = playInEnglish({"5\n", "2\n", "3\n", "1\n"}, 0);
     output += playInEnglish({"1\n"}, 7);
-    for (const char* word : {"Menu", "Rules (Page 2/2)", "About", "Secret code", "Type your secret code",
+    for (const char* word : {"Menu", "Rules (Page 4/4)", "Good to know:", "About", "Secret code", "Type your secret code",
                              "Your cards", "Lay card number: ", "You laid ", "Invalid choice!", " won.",
                              "Player 8 (computer) laid ", "Standings", "Chips: "}) {
         EXPECT_NE(output.find(word), std::string::npos) << word;
@@ -91,16 +91,16 @@ TEST(English, EveryScreenIsEnglishWithinTheLayoutRules) {
 std::vector<std::string> rulesPages(Language language) {
     resetAll();
     scriptLanguage(language);
-    scriptType("2\n x");
+    scriptType("2\n   x");
     runUntilInputEnds([] { runMenu(testSession()); });
     std::vector<std::string> screens = screensOf(scriptOutput());
-    return {screens.at(1), screens.at(2)};
+    return {screens.at(1), screens.at(2), screens.at(3), screens.at(4)};
 }
 
 TEST(English, NoRulesPageIsTallerThanItsSwedishPage) {
     const auto swedish = rulesPages(Language::Swedish);
     const auto english = rulesPages(Language::English);
-    for (std::size_t page = 0; page < 2; ++page) {
+    for (std::size_t page = 0; page < 4; ++page) {
         EXPECT_NE(english[page], swedish[page]);
         EXPECT_LE(linesOf(english[page]).size(), linesOf(swedish[page]).size()) << english[page];
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "console/script.h"
@@ -14,7 +15,7 @@ const std::string kMenu =
 const std::string kPause = "\n\nTryck på valfri tangent för att fortsätta...";
 
 const std::string kRulesPage1 =
-    "Karbunga 77 :: Regler (Sida 1/2)\n=================================\n\n"
+    "Karbunga 77 :: Regler (Sida 1/4)\n=================================\n\n"
     "I Karbunga 77 gäller det att hålla sig undan talet 77 och andra dubbeltal.\n\n"
     "Kortleken innehåller följande kort:\n"
     "* 24 st vanliga sifferkort (3 av varje tal 2-9)\n"
@@ -25,20 +26,25 @@ const std::string kRulesPage1 =
     "*  1 st 76\n"
     "*  5 st ↔\n"
     "*  4 st 2x\n\n"
+    "------- ------ ----- ---- --- -- -\n\n"
+    "Tryck på valfri tangent för att läsa vidare...";
+
+const std::string kRulesPage2 =
+    "Karbunga 77 :: Regler (Sida 2/4)\n=================================\n\n"
     "Som du ser så står det en siffra, ↔ eller 2x på varje kort.\n\n"
     "↔ vänder spelordningen, så att det blir den förre spelarens tur.\n"
     "2x tvingar nästa spelare att lägga dubbelt antal kort.\n"
     "Det är möjligt att besvara ett 2x-kort med två nya 2x-kort, och på så sätt\n"
     "tvinga nästa spelare att lägga 4 kort.\n\n"
-    "------- ------ ----- ---- --- -- -\n\n"
-    "Tryck på valfri tangent för att läsa vidare...";
-
-const std::string kRulesPage2 =
-    "Karbunga 77 :: Regler (Sida 2/2)\n=================================\n\n"
     "Varje spelare får 4 kort och 3 spelmarker, därefter börjar Spelare 1 med att\n"
     "lägga ett av sina kort på bordet.\n"
     "Sedan ska lägga Spelare 2 ett av sina kort. Bordssumman blir nu det sammanlagda\n"
     "värdet av dessa kort.\n\n"
+    "------- ------ ----- ---- --- -- -\n\n"
+    "Tryck på valfri tangent för att läsa vidare...";
+
+const std::string kRulesPage3 =
+    "Karbunga 77 :: Regler (Sida 3/4)\n=================================\n\n"
     "När en spelare lägger ett sifferkort (alla kort utom ↔ och 2x) gäller följande:\n"
     "* Om bordssumman blir jämnt delbar med 11 (11, 22, 33 etc.), blir spelaren av\n"
     "  med EN av sina spelmarker.\n"
@@ -50,6 +56,20 @@ const std::string kRulesPage2 =
     "Gör man ett misstag och inte har några spelmarker kvar åker man ut ur spelet,\n"
     "och det blir nästa spelares tur.\n\n"
     "Den spelare som till sist är ensam kvar i spelet vinner.\n\n"
+    "------- ------ ----- ---- --- -- -\n\n"
+    "Tryck på valfri tangent för att läsa vidare...";
+
+const std::string kRulesPage4 =
+    "Karbunga 77 :: Regler (Sida 4/4)\n=================================\n\n"
+    "Bra att veta:\n"
+    "* Även en negativ summa som är delbar med 11 (-11, -22 och så vidare) kostar\n"
+    "  en spelmarker.\n"
+    "* Blir summan 77 eller mer slipper spelaren de kort som återstod att lägga\n"
+    "  efter ett 2x: spelaren lägger bara ett kort, på den nya högen.\n"
+    "* En spelare utan spelmarker är på sin sista chans: vid nästa misstag är\n"
+    "  spelaren ute.\n"
+    "* Under spelet öppnar Escape eller F1 spelets meny (vid en kodfråga bara F1):\n"
+    "  fortsätt spela, tips, regler eller avsluta spelet.\n\n"
     "------- ------ ----- ---- --- -- -";
 
 const std::string kAboutStart =
@@ -77,13 +97,23 @@ TEST(Menu, BadChoicesAreRefusedThenTheMenuComesBack) {
 }
 
 TEST(Menu, RulesTakeExactlyOneKeyBetweenPages) {
-    auto screens = screensOf(runProgram("2\nab4\n"));
-    ASSERT_EQ(screens.size(), 4u);
+    auto screens = screensOf(runProgram("2\nabcd4\n"));
+    ASSERT_EQ(screens.size(), 6u);
     EXPECT_EQ(screens[0], kMenu + "\n");
     EXPECT_EQ(screens[1], kRulesPage1);
-    // "a" turned the page, "b" was the menu's pause.
-    EXPECT_EQ(screens[2], kRulesPage2 + kPause);
-    EXPECT_EQ(screens[3], kMenu + "\n");
+    EXPECT_EQ(screens[2], kRulesPage2);
+    EXPECT_EQ(screens[3], kRulesPage3);
+    // "a" to "c" turned the pages, "d" was the menu's pause.
+    EXPECT_EQ(screens[4], kRulesPage4 + kPause);
+    EXPECT_EQ(screens[5], kMenu + "\n");
+}
+
+// Every page, heading and pause included, fits a window of 24 rows.
+TEST(Menu, RulesPagesFitTwentyFourRows) {
+    for (const std::string& page : {kRulesPage1, kRulesPage2, kRulesPage3, kRulesPage4 + kPause}) {
+        const auto rows = std::count(page.begin(), page.end(), '\n') + 1;
+        EXPECT_LE(rows, 24) << page;
+    }
 }
 
 TEST(Menu, AboutIsFollowedByThePauseDirectly) {
@@ -98,13 +128,50 @@ TEST(Menu, AboutIsFollowedByThePauseDirectly) {
 }
 
 TEST(Menu, PlayerCountIsReadUntilItFits) {
-    // 1 and 9 are swallowed without a word; the game starts for 3.
-    std::string output = runProgram("1\n1\n9 3\n");
+    // 1, 9 and 3x are told what is asked; the game starts for 3.
+    std::string output = runProgram("1\n1\n9 3x\n3\n");
     auto screens = screensOf(output);
     ASSERT_EQ(screens.size(), 2u);
-    EXPECT_EQ(screens[0], kMenu + "\nHur många spelare? (2-8): ");
+    const std::string again = "\nSkriv ett antal från 2 till 8.\nHur många spelare? (2-8): ";
+    EXPECT_EQ(screens[0], kMenu + "\nHur många spelare? (2-8): " + again + again + again);
     EXPECT_EQ(screens[1].rfind("Karbunga 77 :: Spelkod\n", 0), 0u);
 }
+
+// On a terminal the echoed Enter has ended the line already.
+TEST(Menu, TheBadNumberLineFollowsTheEcho) {
+    std::string output = runProgram("1\n0\n", 1, true);
+    EXPECT_TRUE(endsWith(output, "Hur många spelare? (2-8): 0\nSkriv ett antal från 2 till 8.\n"
+                                 "Hur många spelare? (2-8): "))
+        << output;
+}
+
+struct BackCase {
+    const char* name;
+    int computers;
+    const char* key;
+};
+
+class BackToTheMenu : public testing::TestWithParam<BackCase> {};
+
+// Escape or F1 at a count prompt: straight back to the main menu, no pause.
+TEST_P(BackToTheMenu, FromTheCountPrompt) {
+    resetAll();
+    testSession().computers = GetParam().computers;
+    scriptType("1\n");
+    scriptPause();
+    scriptType(GetParam().key);
+    scriptPause();
+    scriptType("4\n");
+    runUntilInputEnds([] { runMenu(testSession()); });
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 2u) << scriptOutput();
+    EXPECT_EQ(screens[1], kMenu + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BackToTheMenu,
+                         testing::Values(BackCase{"EscapeAtPlayers", 0, "\x1b"}, BackCase{"F1AtPlayers", 0, "\x1bOP"},
+                                         BackCase{"EscapeAtPeople", 2, "\x1b"}, BackCase{"F1AtPeople", 2, "\x1b[11~"}),
+                         [](const testing::TestParamInfo<BackCase>& info) { return std::string(info.param.name); });
 
 TEST(Menu, NumbersTypedAheadAreUsedInOrder) {
     // The 3 left on the line answers the second menu without a new line;
