@@ -147,9 +147,7 @@ int main(int argc, char* argv[]) {
             if (got <= 0) return 1;
             one.in.append(buffer, static_cast<std::size_t>(got));
             Frame frame;
-            std::size_t used = 0;
-            while (takeFrame(one.in, frame, used) == FrameStatus::Complete) {
-                one.in.erase(0, used);
+            while (popFrame(one.in, frame) == FrameStatus::Complete) {
                 TableLoad& load = loads[static_cast<std::size_t>(one.table)];
                 if (frame.type == MessageType::Lobby) {
                     Lobby lobby;

@@ -124,13 +124,9 @@ void receive(Place& seat, bool wait) {
     if (got < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (got <= 0) throw ServerGone{};
     seat.in.append(buffer, static_cast<std::size_t>(got));
-    for (;;) {
-        Frame frame;
-        std::size_t used = 0;
-        const FrameStatus status = takeFrame(seat.in, frame, used);
-        if (status == FrameStatus::Incomplete) return;
+    Frame frame;
+    for (FrameStatus status; (status = popFrame(seat.in, frame)) != FrameStatus::Incomplete;) {
         if (status != FrameStatus::Complete) throw ServerGone{};
-        seat.in.erase(0, used);
         apply(seat, frame);
     }
 }

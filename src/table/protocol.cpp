@@ -173,6 +173,13 @@ FrameStatus takeFrame(std::string_view bytes, Frame& frame, std::size_t& used) {
     return FrameStatus::Complete;
 }
 
+FrameStatus popFrame(std::string& bytes, Frame& frame) {
+    std::size_t used = 0;
+    const FrameStatus status = takeFrame(bytes, frame, used);
+    if (status == FrameStatus::Complete) bytes.erase(0, used);
+    return status;
+}
+
 std::string frameBytes(MessageType type, const std::string& body) {
     Writer out;
     out.byte(kProtocolVersion);

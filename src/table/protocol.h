@@ -50,6 +50,8 @@ enum class FrameStatus { Complete, Incomplete, UnknownVersion, UnknownType, Over
 // The first frame at the start of the bytes: Complete with used set to
 // its size, Incomplete when more bytes are needed, or what is wrong with it.
 FrameStatus takeFrame(std::string_view bytes, Frame& frame, std::size_t& used);
+// The same, taking a complete frame off the front of the bytes.
+FrameStatus popFrame(std::string& bytes, Frame& frame);
 // The frame's bytes; the body must be at most kMaxBody.
 std::string frameBytes(MessageType type, const std::string& body);
 

@@ -472,14 +472,9 @@ void readFrom(Server& server, int fd) {
     if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return drop(server, fd);
     if (got < 0 || client.refused) return;
     client.in.append(buffer, static_cast<std::size_t>(got));
-    for (;;) {
-        Frame frame;
-        std::size_t used = 0;
-        const FrameStatus status = takeFrame(client.in, frame, used);
-        if (status == FrameStatus::Incomplete) break;
-        if (status != FrameStatus::Complete) return drop(server, fd);
-        client.in.erase(0, used);
-        if (!take(server, client, frame)) return drop(server, fd);
+    Frame frame;
+    for (FrameStatus status; (status = popFrame(client.in, frame)) != FrameStatus::Incomplete;) {
+        if (status != FrameStatus::Complete || !take(server, client, frame)) return drop(server, fd);
         if (server.clients.find(fd) == server.clients.end()) return;
     }
     if (client.in.size() > kMaxInput) drop(server, fd);

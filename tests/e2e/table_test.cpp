@@ -610,9 +610,7 @@ TEST(Tables, AConnectionCarriesNoHandButItsOwn) {
             bytes.append(buffer, static_cast<std::size_t>(got));
         }
         Frame frame;
-        std::size_t used = 0;
-        while (takeFrame(bytes, frame, used) == FrameStatus::Complete) {
-            bytes.erase(0, used);
+        while (popFrame(bytes, frame) == FrameStatus::Complete) {
             if (frame.type == MessageType::End) {
                 End over;
                 ASSERT_TRUE(decodeEnd(frame.body, over));
