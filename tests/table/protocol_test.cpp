@@ -189,6 +189,15 @@ TEST(TableProtocol, FramesAreTakenWholeOrNotAtAll) {
     ASSERT_EQ(takeFrame(std::string_view(both).substr(used), frame, used), FrameStatus::Complete);
     EXPECT_EQ(frame.type, MessageType::Start);
     EXPECT_TRUE(frame.body.empty());
+
+    // Popped, each frame leaves the bytes; a partial one stays for later.
+    std::string bytes = both + first.substr(0, 3);
+    ASSERT_EQ(popFrame(bytes, frame), FrameStatus::Complete);
+    EXPECT_EQ(frame.type, MessageType::Lay);
+    ASSERT_EQ(popFrame(bytes, frame), FrameStatus::Complete);
+    EXPECT_EQ(frame.type, MessageType::Start);
+    EXPECT_EQ(popFrame(bytes, frame), FrameStatus::Incomplete);
+    EXPECT_EQ(bytes, first.substr(0, 3));
 }
 
 TEST(TableProtocol, BrokenFramesAreToldApart) {
