@@ -306,6 +306,19 @@ TEST(Tables, AKilledPersonIsPlayedByAComputerAndComesBack) {
     ASSERT_TRUE(seats[0]->screenShows(kPrompt));
     seats[1]->signal(SIGKILL);
     EXPECT_TRUE(seats[2]->screenShows("bo lämnade bordet; en dator spelar på platsen.")) << seats[2]->screen();
+    // Back before the seat was played: the hand and chips as they were dealt.
+    Game dealt;
+    Random random{7};
+    startGame(dealt, 3, random);
+    seats[1] = std::make_unique<Seat>(runtime, tableArgs("bo"));
+    ASSERT_TRUE(seats[1]->screenShows("Dina kort")) << seats[1]->screen();
+    const std::vector<std::string> hands = handsShown(seats[1]->screen());
+    ASSERT_FALSE(hands.empty());
+    EXPECT_EQ(hands.back(), handText(dealt.seats[1].hand));
+    EXPECT_NE(seats[1]->screen().find("bo (du): 3"), std::string::npos) << seats[1]->screen();
+    EXPECT_TRUE(seats[2]->screenShows("bo är tillbaka vid bordet."));
+    seats[1]->signal(SIGKILL);
+    ASSERT_TRUE(seats[2]->screenShows("bo lämnade bordet; en dator spelar på platsen."));
     const auto laid = Clock::now();
     seats[0]->type("1\r");
     // Bo's seat is played at once; then it is Cilla's turn.
