@@ -5,7 +5,6 @@
 #include <deque>
 #include <string>
 
-#include <poll.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -45,7 +44,9 @@ struct Place {
 std::string loginName() {
     const passwd* entry = getpwuid(getuid());
     if (entry != nullptr && validPersonName(entry->pw_name)) return entry->pw_name;
-    return "spelare";
+    // TRANSLATORS: the name at a table of someone whose login name cannot
+    // be shown.
+    return _("spelare");
 }
 
 void sendFrame(const Place& seat, MessageType type, const std::string& body) {
