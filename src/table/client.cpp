@@ -323,14 +323,16 @@ bool helloFor(const Options& options, Hello& hello) {
     return true;
 }
 
-std::string refusalText(const Refused& refused, const std::string& table) {
+std::string refusalText(const Refused& refused, const Options& options) {
+    const char* table = options.table.c_str();
     switch (refused.reason) {
-        case RefusalReason::TableFull: return formatted(_("bordet %s är fullt"), table.c_str());
-        case RefusalReason::GameRunning:
-            return formatted(_("vid bordet %s pågår ett spel; vänta tills det är slut"), table.c_str());
+        case RefusalReason::TableFull: return formatted(_("bordet %s är fullt"), table);
+        case RefusalReason::GameRunning: return formatted(_("vid bordet %s pågår ett spel; vänta tills det är slut"), table);
+        case RefusalReason::SocketFailed:
+            return formatted(_("bordet %s kan inte lyssna på %s"), table, options.socket.c_str());
         case RefusalReason::NotAllowed: break;
     }
-    return formatted(_("du är inte välkommen vid bordet %s"), table.c_str());
+    return formatted(_("du är inte välkommen vid bordet %s"), table);
 }
 
 // The console, until the person leaves or the connection ends; the
@@ -349,7 +351,7 @@ int sitAtTable(Place& seat, const Options& options) {
         ending = formatted(_("bordet %s stängdes: kontakten med bordets server bröts"), options.table.c_str());
         status = 1;
     } catch (const Refused& refused) {
-        ending = refusalText(refused, options.table);
+        ending = refusalText(refused, options);
         status = 1;
     }
     watchInput(-1);
@@ -377,7 +379,7 @@ int playAtTable(const Options& options) {
         close(seat.fd);
         return 1;
     } catch (const Refused& refused) {
-        writeMessage(true, kProgram + refusalText(refused, options.table) + "\n");
+        writeMessage(true, kProgram + refusalText(refused, options) + "\n");
         close(seat.fd);
         return 1;
     }

@@ -80,7 +80,8 @@ struct Lay {
     int position = 0;
 };
 
-enum class RefusalReason : std::uint8_t { TableFull = 1, GameRunning = 2, NotAllowed = 3 };
+// SocketFailed: the table's own socket could not be made where asked.
+enum class RefusalReason : std::uint8_t { TableFull = 1, GameRunning = 2, NotAllowed = 3, SocketFailed = 4 };
 
 struct Refused {
     RefusalReason reason = RefusalReason::NotAllowed;

@@ -361,16 +361,18 @@ Table& openTable(Server& server, const Hello& hello) {
     table.thinking = ComputerRandom{seed};
     table.allowed = hello.allowed;
     for (int computer = 0; computer < hello.computers; ++computer) table.seats.push_back({"", true, false, 0, -1});
-    if (!hello.socket.empty()) {
-        table.listener = listenAt(hello.socket);
-        // Other users reach it through the folder's group.
-        if (table.listener >= 0) {
-            table.socket = hello.socket;
-            chmod(hello.socket.c_str(), 0660);
-        }
-    }
     server.hadTable = true;
     return table;
+}
+
+// The table's own socket, where other users reach it through the folder's
+// group; false when it cannot be made there.
+bool listenForTable(Table& table, const std::string& path) {
+    table.listener = listenAt(path);
+    if (table.listener < 0) return false;
+    table.socket = path;
+    chmod(path.c_str(), 0660);
+    return true;
 }
 
 void refuse(Client& client, RefusalReason reason) {
@@ -383,7 +385,12 @@ void greet(Server& server, Client& client, const Hello& hello) {
                               [&](const auto& entry) { return entry.second.name == hello.table; });
     if (found == server.tables.end()) {
         if (client.user != server.user) return refuse(client, RefusalReason::NotAllowed);
-        found = server.tables.find(openTable(server, hello).id);
+        Table& opened = openTable(server, hello);
+        if (!hello.socket.empty() && !listenForTable(opened, hello.socket)) {
+            server.tables.erase(opened.id);
+            return refuse(client, RefusalReason::SocketFailed);
+        }
+        found = server.tables.find(opened.id);
     }
     Table& table = found->second;
     if (!admitted(server, table, client.user)) return refuse(client, RefusalReason::NotAllowed);
@@ -564,14 +571,19 @@ bool isListener(const Server& server, int fd) {
                        [&](const auto& entry) { return entry.second.listener == fd; });
 }
 
+// The last table has closed and what was said to its clients has gone
+// out; or no table was ever opened in the time a first one takes.
+bool finished(const Server& server, std::chrono::steady_clock::time_point started) {
+    const bool told = std::all_of(server.clients.begin(), server.clients.end(),
+                                  [](const auto& entry) { return entry.second.out.empty(); });
+    if (server.hadTable) return server.tables.empty() && told;
+    return server.clients.empty() && std::chrono::steady_clock::now() - started > std::chrono::milliseconds(kFirstTableWaitMs);
+}
+
 void serve(Server& server) {
     const auto started = std::chrono::steady_clock::now();
     for (;;) {
-        if (server.hadTable ? server.tables.empty()
-                            : server.clients.empty() &&
-                                  std::chrono::steady_clock::now() - started > std::chrono::milliseconds(kFirstTableWaitMs)) {
-            return;
-        }
+        if (finished(server, started)) return;
         std::vector<pollfd> fds = watched(server);
         if (poll(fds.data(), fds.size(), 1000) < 0 && errno != EINTR) return;
         for (const pollfd& fd : fds) {

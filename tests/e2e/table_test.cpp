@@ -398,7 +398,7 @@ TEST(Tables, AKilledServerEndsEveryClientWithItsTerminalBack) {
 }
 
 // Who cannot sit down is told why, and the table goes on without them.
-TEST(Tables, NoSeatDuringAGameOrAtAFullTable) {
+TEST(Tables, WhoCannotSitDownIsToldWhy) {
     Runtime runtime;
     auto seats = seatPeople(runtime, {"anna", "bo"});
     seats[0]->type("\r");
@@ -417,6 +417,15 @@ TEST(Tables, NoSeatDuringAGameOrAtAFullTable) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_NE(more.shown().find("karbunga77: bordet full är fullt"), std::string::npos) << more.shown();
+
+    // A table whose own socket cannot be made is not opened.
+    const std::string nowhere = runtime.root() + "/missing/fika";
+    Seat unreachable(runtime, {"--table=ute", "--name=anna", "--socket=" + nowhere});
+    status = unreachable.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(unreachable.shown().find("karbunga77: bordet ute kan inte lyssna på " + nowhere), std::string::npos)
+        << unreachable.shown();
     EXPECT_TRUE(seats[0]->screenShows("Dina kort"));
 }
 
