@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the whole-program fuzz target and the table protocol's with clang
-# and runs each from its seed corpus for a bounded time; a crash, a sanitizer report, a broken invariant
-# or an input that runs longer than the timeout fails the run.
+# and runs each from its seed corpus for a bounded time; a crash, a
+# sanitizer report, a broken invariant or an input that runs longer than
+# the timeout fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-120}
