@@ -397,6 +397,15 @@ TEST(Tables, AKilledServerEndsEveryClientWithItsTerminalBack) {
     }
 }
 
+TEST(Tables, ANameTakenGetsANumber) {
+    Runtime runtime;
+    Seat first(runtime, tableArgs("anna"));
+    ASSERT_TRUE(first.screenShows("1. anna (värd) (du)"));
+    Seat second(runtime, tableArgs("anna"));
+    EXPECT_TRUE(second.screenShows("2. anna2 (du)")) << second.screen();
+    EXPECT_TRUE(first.screenShows("anna2 satte sig vid bordet."));
+}
+
 // Who cannot sit down is told why, and the table goes on without them.
 TEST(Tables, WhoCannotSitDownIsToldWhy) {
     Runtime runtime;
