@@ -2,8 +2,9 @@
 // Usage: karbunga_arena --games N --levels hard,normal,normal,normal --seed S
 // The seats rotate from game to game, so every level sits in every seat
 // equally often. Prints each level's wins with a 95% interval and how
-// often it paid for a card while it held a free one, the games per second
-// and the decision times of the slowest level present.
+// often it paid for a card while it held a free one (the normal level
+// never does; the hard level may, where its samples say it wins more), the
+// games per second and the decision times of the slowest level present.
 //
 // Reading the clock costs more than a whole decision of the quick levels,
 // so their decisions are timed one in kQuickSample; every hard one is.

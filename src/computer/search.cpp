@@ -24,11 +24,11 @@ void playAhead(Game& game, int cards, Random& random) {
 }
 
 // The positions to weigh: one per card value, since cards of one value do
-// the same; only free ones when asked and there are any.
-int candidatesOf(const View& view, bool onlyFree, int candidates[kHandSize]) {
+// the same. Costly cards are weighed too: a chip paid now can keep a
+// double or a reverse for a corner where it saves more.
+int candidatesOf(const View& view, int candidates[kHandSize]) {
     int count = 0;
     for (int position = 0; position < kHandSize; ++position) {
-        if (onlyFree && costsNow(view.hand[position], view.tableSum)) continue;
         bool seen = false;
         for (int i = 0; i < count; ++i) {
             seen = seen || cardValue(view.hand[candidates[i]]) == cardValue(view.hand[position]);
@@ -72,15 +72,13 @@ Tally playSamples(const View& view, const int candidates[], int count, int usual
     return tally;
 }
 
-// Among the free candidates (all, when none is free) that beat normal
-// play's card beyond the noise, the one with the largest gain. The test is
-// squared on both sides: mean > z * sqrt(variance / n), for a gain above 0.
-int bestCandidate(const View& view, const int candidates[], int count, int usualIndex, const Tally& tally) {
-    const bool anyFree = holdsFreeCard(view);
+// Among the candidates that beat normal play's card beyond the noise, the
+// one with the largest gain. The test is squared on both sides:
+// mean > z * sqrt(variance / n), for a gain above 0.
+int bestCandidate(const int candidates[], int count, int usualIndex, const Tally& tally) {
     int best = usualIndex;
     double bestGain = 0.0;
     for (int i = 0; i < count; ++i) {
-        if (anyFree && costsNow(view.hand[candidates[i]], view.tableSum)) continue;
         const double mean = tally.gain[i] / kHardSamples;
         const double variance = tally.gainSquares[i] / kHardSamples - mean * mean;
         const bool beyondNoise = mean * mean * kHardSamples > kHardConfidence * kHardConfidence * variance;
@@ -94,13 +92,13 @@ int bestCandidate(const View& view, const int candidates[], int count, int usual
 
 }  // namespace
 
-HandEstimate estimateHand(const View& view, ComputerRandom& random, bool everyCard) {
+HandEstimate estimateHand(const View& view, ComputerRandom& random) {
     int candidates[kHandSize];
-    const int count = candidatesOf(view, !everyCard && holdsFreeCard(view), candidates);
+    const int count = candidatesOf(view, candidates);
     HandEstimate estimate;
     estimate.chance.fill(-1.0);
     estimate.error.fill(-1.0);
-    // Normal play's card is the one to beat; it is free whenever any is.
+    // Normal play's card is the one to beat.
     const int usual = chooseNormal(view);
     int usualIndex = 0;
     for (int i = 0; i < count; ++i) {
@@ -116,13 +114,13 @@ HandEstimate estimateHand(const View& view, ComputerRandom& random, bool everyCa
             estimate.error[position] = std::sqrt(variance > 0 ? variance / kHardSamples : 0.0);
         }
     }
-    estimate.choice = bestCandidate(view, candidates, count, usualIndex, tally);
+    estimate.choice = bestCandidate(candidates, count, usualIndex, tally);
     return estimate;
 }
 
 int chooseHard(const View& view, ComputerRandom& random) {
     int candidates[kHandSize];
     // One card worth weighing needs no weighing.
-    if (candidatesOf(view, holdsFreeCard(view), candidates) == 1) return candidates[0];
-    return estimateHand(view, random, false).choice;
+    if (candidatesOf(view, candidates) == 1) return candidates[0];
+    return estimateHand(view, random).choice;
 }

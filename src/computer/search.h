@@ -30,9 +30,10 @@ struct HandEstimate {
     int choice = 0;
 };
 
-// Weighs the cards of the hand on the same samples. Unless every card is
-// asked for, only the free ones are weighed when there are any: the hard
-// level never pays for what it could have had free.
-HandEstimate estimateHand(const View& view, ComputerRandom& random, bool everyCard);
+// Weighs every card of the hand on the same samples, costly ones too: the
+// tips show them all, and the hard level lays the card they say is best.
+HandEstimate estimateHand(const View& view, ComputerRandom& random);
 
+// The card estimateHand chooses, without weighing a hand that holds only
+// one value.
 int chooseHard(const View& view, ComputerRandom& random);

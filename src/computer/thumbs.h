@@ -1,5 +1,5 @@
-// The normal level's rules of thumb, and the one rule every level above
-// easy keeps: never pay for a card while a free one is in hand.
+// The normal level's rules of thumb, among them: never pay for a card
+// while a free one is in hand.
 #pragma once
 
 #include "view.h"

@@ -97,7 +97,7 @@ ComputerRandom tipsRandom(const View& view) {
 // would lay. The noise is the widest 95% margin of the figures shown.
 void showAdvice(const View& view) {
     ComputerRandom random = tipsRandom(view);
-    const HandEstimate estimate = estimateHand(view, random, true);
+    const HandEstimate estimate = estimateHand(view, random);
     double widest = 0.0;
     for (double error : estimate.error) widest = std::max(widest, error);
     const int margin = static_cast<int>(std::ceil(196 * widest));

@@ -116,8 +116,8 @@ TEST(FairComputers, HiddenCardsChangeNoDecision) {
         // The advice a person gets is the same too.
         ComputerRandom first{seed};
         ComputerRandom second{seed};
-        const HandEstimate seen = estimateHand(viewOf(pair.seen), first, true);
-        const HandEstimate other = estimateHand(viewOf(pair.other), second, true);
+        const HandEstimate seen = estimateHand(viewOf(pair.seen), first);
+        const HandEstimate other = estimateHand(viewOf(pair.other), second);
         EXPECT_EQ(seen.chance, other.chance);
         EXPECT_EQ(seen.choice, other.choice);
     }
@@ -148,20 +148,15 @@ struct FreeCase {
 
 class NoAvoidablePenalty : public testing::TestWithParam<FreeCase> {};
 
-// Positions where a card that costs nothing is in hand: no level above
-// easy pays instead, whatever its search makes of the rest.
-TEST_P(NoAvoidablePenalty, AtNormalAndHard) {
+// Positions where a card that costs nothing is in hand: the normal level
+// never pays instead.
+TEST_P(NoAvoidablePenalty, AtNormal) {
     const FreeCase& c = GetParam();
     const View view = arrangedView(c.hand, c.tableSum, c.chips);
     ASSERT_TRUE(holdsFreeCard(view));
-    ComputerRandom thinking{5};
-    for (Level level : {Level::Normal, Level::Hard}) {
-        for (int decision = 0; decision < 3; ++decision) {
-            const int position = chooseCard(view, level, thinking);
-            EXPECT_FALSE(costsNow(c.hand[position], c.tableSum)) << levelName(level) << " laid position " << position;
-            EXPECT_FALSE(avoidablePenalty(view, position));
-        }
-    }
+    const int position = chooseNormal(view);
+    EXPECT_FALSE(costsNow(c.hand[position], c.tableSum)) << "laid position " << position;
+    EXPECT_FALSE(avoidablePenalty(view, position));
 }
 
 // Card numbers: 3 is 4, 6 is 7, 25 is 0, 29 is -10, 33-34 are 10, 41 is
@@ -183,6 +178,35 @@ INSTANTIATE_TEST_SUITE_P(
         FreeCase{"WithoutChipsToo", {33, 34, 1, 46}, 12, 0}),
     [](const testing::TestParamInfo<FreeCase>& info) { return std::string(info.param.name); });
 
+struct ChipCase {
+    const char* name;
+    int chips;
+    bool pays;
+};
+
+class HardPaysAChip : public testing::TestWithParam<ChipCase> {};
+
+// On 12 the seat holds its last double and three 10s that make 22. With
+// chips to spare the double is worth more kept than a chip now, and the
+// hard level pays; with its last chip at stake, or its seat, it lays the
+// double as normal play does.
+TEST_P(HardPaysAChip, OnlyWhenTheSamplesSayItWinsMore) {
+    const ChipCase& c = GetParam();
+    const View view = arrangedView({53, 33, 34, 35}, 12, c.chips);
+    ASSERT_EQ(chooseNormal(view), 0);
+    ComputerRandom thinking{5};
+    for (int decision = 0; decision < 3; ++decision) {
+        const int position = chooseHard(view, thinking);
+        EXPECT_EQ(avoidablePenalty(view, position), c.pays) << "laid position " << position;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Chips, HardPaysAChip,
+                         testing::Values(ChipCase{"ThreeChipsPaysOne", 3, true},
+                                         ChipCase{"TheLastChipIsKept", 1, false},
+                                         ChipCase{"NoChipsStaysInTheGame", 0, false}),
+                         [](const testing::TestParamInfo<ChipCase>& info) { return std::string(info.param.name); });
+
 TEST(NoAvoidablePenalty, WhenEveryCardCostsTheLevelsChooseAsBefore) {
     // On 70 every card busts: one chip is not on offer, the rules of thumb
     // and the search still choose, and it is no avoidable penalty.
@@ -196,10 +220,10 @@ TEST(NoAvoidablePenalty, WhenEveryCardCostsTheLevelsChooseAsBefore) {
     }
 }
 
-TEST(HandEstimate, WeighsEveryCardForAdviceAndChoosesAsTheHardLevel) {
+TEST(HandEstimate, WeighsEveryCardForAdvice) {
     const View view = arrangedView({46, 53, 6, 3}, 48);
     ComputerRandom advice{8};
-    const HandEstimate estimate = estimateHand(view, advice, true);
+    const HandEstimate estimate = estimateHand(view, advice);
     for (int position = 0; position < kHandSize; ++position) {
         EXPECT_GE(estimate.chance[position], 0.0) << position;
         EXPECT_LE(estimate.chance[position], 1.0) << position;
@@ -208,9 +232,25 @@ TEST(HandEstimate, WeighsEveryCardForAdviceAndChoosesAsTheHardLevel) {
     }
     // Busting with the 66 loses every chip: worse than the free 4.
     EXPECT_LT(estimate.chance[0], estimate.chance[3]);
-    ComputerRandom hard{8};
-    EXPECT_EQ(estimate.choice, estimateHand(view, hard, false).choice);
-    EXPECT_FALSE(costsNow(view.hand[estimate.choice], view.tableSum));
+}
+
+// The tips recommend the card the hard level lays, a costly one too: on
+// 12 with chips to spare it pays a chip to keep its double; on 48 the 66
+// would bust and a free card goes.
+TEST(HandEstimate, RecommendsTheHardLevelsCard) {
+    const struct {
+        View view;
+        bool pays;
+    } positions[] = {{arrangedView({53, 33, 34, 35}, 12), true}, {arrangedView({46, 53, 6, 3}, 48), false}};
+    for (const auto& [view, pays] : positions) {
+        for (std::uint64_t seed : {8, 9}) {
+            ComputerRandom advice{seed};
+            ComputerRandom hard{seed};
+            const HandEstimate estimate = estimateHand(view, advice);
+            EXPECT_EQ(estimate.choice, chooseHard(view, hard)) << view.tableSum << ", seed " << seed;
+            EXPECT_EQ(avoidablePenalty(view, estimate.choice), pays) << view.tableSum << ", seed " << seed;
+        }
+    }
 }
 
 TEST(EasyComputer, LaysAnyCardOfItsHand) {
