@@ -124,13 +124,24 @@ CommandLine optionError(char* argv[]) {
     return usageError(formatted(_("okänd flagga \"%s\""), written.c_str()));
 }
 
-// The accounts of "anna,bo", each a login name.
+// The text with every control character shown as "?": a mistake is
+// repeated to the user, never obeyed by the terminal.
+std::string shown(const char* text) {
+    std::string plain = text;
+    for (char& c : plain) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    }
+    return plain;
+}
+
+// The accounts of "anna,bo", each a login name, which holds no control
+// character.
 bool parseUsers(const char* text, std::vector<std::string>& users) {
     std::string rest = text;
     for (;;) {
         const std::size_t comma = rest.find(',');
         const std::string user = rest.substr(0, comma);
-        if (user.empty()) return false;
+        if (!validPersonName(user)) return false;
         users.push_back(user);
         if (comma == std::string::npos) return true;
         rest.erase(0, comma + 1);
@@ -196,7 +207,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
             case 't':
                 if (!validTableName(optarg)) {
                     return usageError(formatted(
-                        _("ogiltigt bordsnamn \"%s\" (1-32 bokstäver a-z, siffror, - och _)"), optarg));
+                        _("ogiltigt bordsnamn \"%s\" (1-32 bokstäver a-z, siffror, - och _)"), shown(optarg).c_str()));
                 }
                 line.options.table = optarg;
                 break;
@@ -208,7 +219,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 break;
             case kAllowOption:
                 if (!parseUsers(optarg, line.options.allow)) {
-                    return usageError(formatted(_("ogiltig lista av användare \"%s\""), optarg));
+                    return usageError(formatted(_("ogiltig lista av användare \"%s\""), shown(optarg).c_str()));
                 }
                 break;
             case kSocketOption:

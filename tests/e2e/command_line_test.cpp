@@ -152,6 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "karbunga77: ogiltigt bordsnamn \"" + std::string(33, 'a') +
                          "\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp,
                      ""},
+        ArgumentCase{"TableNameWithEscape", {"--table=\x1b[2J"}, 2,
+                     "karbunga77: ogiltigt bordsnamn \"?[2J\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp, ""},
+        ArgumentCase{"AllowWithEmptyUser", {"-tfika", "--allow=anna,"}, 2,
+                     "karbunga77: ogiltig lista av användare \"anna,\"\n" + kTryHelp, ""},
         ArgumentCase{"TableNameEmpty", {"--table="}, 2,
                      "karbunga77: ogiltigt bordsnamn \"\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp, ""},
         ArgumentCase{"PersonNameWithEscape", {"-tfika", "--name=\x1b[2J"}, 2,
