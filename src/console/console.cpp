@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform.h"
@@ -45,13 +46,36 @@ int pushedBack = -1;
 // A CR from a pipe or a file was the last key: a LF straight after it, in
 // this read or a later one, is the same Enter.
 bool skipLineFeed = false;
+bool secretOnScreen = false;
+// What asks for the secret's code again after a stop; empty for none.
+std::function<void()> askAgain;
 
 /*** output ***/
+
+// The reasons a player can meet in the game's own language; the system's
+// text for the rest.
+std::string reasonFor(const WriteError& error) {
+    switch (error.fault) {
+        case WriteFault::NoSpace:
+            return _("Inget utrymme kvar på enheten");
+        case WriteFault::InputOutput:
+            return _("In- eller utmatningsfel");
+        case WriteFault::Broken:
+            return _("Röret eller förbindelsen är bruten");
+        case WriteFault::Denied:
+            return _("Åtkomst nekas");
+        case WriteFault::NoDevice:
+            return _("Enheten finns inte");
+        case WriteFault::Other:
+            break;
+    }
+    return error.systemText;
+}
 
 // A closed pipe is quiet; any other failure has a reason worth telling.
 void throwIfFailed(WriteResult result) {
     if (result == WriteResult::Closed) throw OutputFailed{true, ""};
-    if (result == WriteResult::Failed) throw OutputFailed{false, platformWriteError()};
+    if (result == WriteResult::Failed) throw OutputFailed{false, reasonFor(platformWriteError())};
 }
 
 /*** lines to the window's width ***/
@@ -168,6 +192,19 @@ void redraw() {
     writeOut(clearingText(false) + screen);
 }
 
+// The game is back from a stop. A secret that was on the screen is asked
+// for again, as at the start of a turn, before the screen is drawn again.
+void resume() {
+    if (secretOnScreen && askAgain) {
+        const std::string kept = screen;
+        pendingOutput.clear();
+        askAgain();
+        screen = kept;
+        showingSecret();
+    }
+    redraw();
+}
+
 /*** input bytes ***/
 
 void pushBack(int byte) { pushedBack = byte; }
@@ -181,8 +218,9 @@ int nextByte(int timeoutMs) {
         return byte;
     }
     int byte = platformPollByte();
-    while (byte == kTimedOut || byte == kResumed) {
-        if (byte == kResumed) redraw();
+    while (byte == kTimedOut || byte == kResumed || byte == kResized) {
+        if (byte == kResumed) resume();
+        if (byte == kResized) redraw();
         flushOutput();
         byte = platformReadByte(timeoutMs);
         if (byte == kTimedOut) return kTimedOut;
@@ -265,18 +303,29 @@ Key readKeyAfter(int byte);
 
 // ESC [ ..., ESC O x, and ESC with any other key in the same burst (Alt and
 // that key) are one extended key each. An Escape with nothing after it
-// within the wait is the Escape key itself.
+// within the wait is the Escape key itself. Escape with Escape is Alt with
+// that key, and so on: a run of Escapes, however long, is one key, taken
+// in a loop so that it needs no more stack than one.
 Key keyAfterEscape() {
-    const int next = nextByte(kEscapeWaitMs);
+    int next = nextByte(kEscapeWaitMs);
     if (next == kTimedOut) return asciiKey(kEscape);
     Key key = extendedKey();
+    const bool alone = next != kEscape;
+    while (next == kEscape) {
+        next = nextByte(kEscapeWaitMs);
+        if (next == kTimedOut) return key;
+    }
+    // Only the key's own sequence tells a function key; after Alt it is
+    // just a key.
+    int function = 0;
     if (next == '[') {
-        key.function = skipControlSequence();
+        function = skipControlSequence();
     } else if (next == 'O') {
-        key.function = nextByte(kEscapeWaitMs) == 'P' ? 1 : 0;
+        function = nextByte(kEscapeWaitMs) == 'P' ? 1 : 0;
     } else {
         readKeyAfter(next);
     }
+    if (alone) key.function = function;
     return key;
 }
 
@@ -444,16 +493,28 @@ void resetConsole() {
     lineRest.clear();
     pushedBack = -1;
     skipLineFeed = false;
+    secretOnScreen = false;
+    askAgain = nullptr;
 }
 
 void clearScreen() {
     const bool lineEnded = pendingOutput.empty() ? lastLineEnded : pendingOutput.back() == '\n';
     pendingOutput.append(clearingText(lineEnded));
     screen.clear();
+    secretOnScreen = false;
     platformSecretShown(false);
 }
 
-void showingSecret() { platformSecretShown(true); }
+void showingSecret() {
+    secretOnScreen = true;
+    platformSecretShown(true);
+}
+
+bool secretMayStayVisible() { return platformInputIsTerminal() && platformClearSequence().empty(); }
+
+SecretLock::SecretLock(std::function<void()> ask) { askAgain = std::move(ask); }
+
+SecretLock::~SecretLock() { askAgain = nullptr; }
 
 void printUnderlined(std::string_view line, char mark) {
     // One column a character: count all but UTF-8's continuation bytes.

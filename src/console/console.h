@@ -7,6 +7,7 @@
 
 #include <array>
 #include <climits>
+#include <functional>
 #include <string_view>
 
 #include <string>
@@ -64,6 +65,20 @@ void printHeading(std::string_view name);
 // The screen now shows what only the current player may see. Should the
 // game end or stop before the next clear, the screen is cleared first.
 void showingSecret();
+// Whether a secret may stay in sight after its clear: the keys come from a
+// terminal, so people are playing, but the screen cannot be emptied
+// (output to a pipe or a file, TERM=dumb or no TERM).
+bool secretMayStayVisible();
+
+// While a lock lives, a game stopped (Ctrl+Z) and resumed with a secret on
+// the screen first runs ask, which asks for the code the secret is behind,
+// and only then draws the screen again.
+struct SecretLock {
+    explicit SecretLock(std::function<void()> ask);
+    ~SecretLock();
+    SecretLock(const SecretLock&) = delete;
+    SecretLock& operator=(const SecretLock&) = delete;
+};
 
 void print(std::string_view text);
 void print(int number);

@@ -20,6 +20,14 @@ struct Catalog {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
 };
+// Whether the catalog can be read safely: its header, every table and
+// every string lie within it, each string ended by its NUL. A damaged
+// catalog is not used at all.
+bool catalogIsSound(const Catalog& catalog);
+// The translation, where it takes the same printf conversions as the
+// source text; else the source itself, which the callers' arguments fit.
+const char* matchingTranslation(const char* source, const char* translation);
+
 // The translation of the text, or null when the catalog lacks it.
 const char* lookUp(const Catalog& catalog, const char* text);
 // The form of a text with a plural for the count, or null. The catalogs

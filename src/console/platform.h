@@ -5,18 +5,26 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 constexpr int kTimedOut = -1;
 constexpr int kInputEnded = -2;
-// The game was stopped and has been resumed while it waited, or the window
-// changed its size: whatever is on the screen now is not the game's.
+// The game was stopped and has been resumed while it waited: whatever is on
+// the screen now is not the game's.
 constexpr int kResumed = -3;
+// The window changed its size while the game waited: the screen is to be
+// drawn again for it.
+constexpr int kResized = -4;
 // A read that would wait for a key found the watched descriptor readable
 // first (see platformWatch).
-constexpr int kWatchedReady = -4;
+constexpr int kWatchedReady = -5;
+
+// A seed for the cards from the system's source of randomness: nobody can
+// work the deal out from the time the game started.
+std::uint32_t platformRandomSeed();
 
 // The command line's arguments as UTF-8, whatever the system hands over.
 std::vector<std::string> platformArguments(int argc, char* argv[]);
@@ -30,15 +38,16 @@ const char* platformTranslate(const char* text);
 const char* platformTranslatePlural(const char* singular, const char* plural, unsigned long count);
 
 // Puts the terminal into the game's mode (no echo, no line editing, no flow
-// control) and arms the handlers that give it back on every way out.
+// control) and arms the handlers that give it back on every way out. A
+// process that holds codes and hands also leaves no core dump behind.
 void platformOpen();
 // Gives the terminal back exactly as it was found.
 void platformClose();
 
 // The next input byte (0-255); kTimedOut when none came within timeoutMs
 // (a negative timeout waits for ever); kInputEnded at end of input;
-// kResumed as above. Typed bytes arrive as UTF-8 whatever the terminal's
-// own encoding.
+// kResumed or kResized as above. Typed bytes arrive as UTF-8 whatever the
+// terminal's own encoding.
 int platformReadByte(int timeoutMs);
 // While fd is not -1, a read that waits for a key with no timeout returns
 // kWatchedReady when fd has something to read before a key comes: a
@@ -52,13 +61,20 @@ int platformPollByte();
 void platformDiscardTypeahead();
 
 enum class WriteResult { Written, Closed, Failed };
+// The reasons for a failed write that a player can meet, which the game
+// words in its own language; anything else keeps the system's text.
+enum class WriteFault { Other, NoSpace, InputOutput, Broken, Denied, NoDevice };
+struct WriteError {
+    WriteFault fault = WriteFault::Other;
+    std::string systemText;
+};
 // Writes UTF-8 text in the terminal's encoding. Failed leaves the reason in
 // platformWriteError().
 WriteResult platformWrite(const char* data, std::size_t size);
 // The same for a message of the command line (help, version, a mistake) on
 // standard output or standard error, with the terminal's mode untouched.
 WriteResult platformWriteMessage(bool toError, std::string_view text);
-std::string platformWriteError();
+WriteError platformWriteError();
 
 // Whether typed characters need the game's own echo.
 bool platformInputIsTerminal();
@@ -67,7 +83,7 @@ bool platformOutputIsTerminal();
 // What empties the screen and its scrollback; empty when nothing can.
 std::string_view platformClearSequence();
 // How many rows the window has: the terminal's own figure, else LINES,
-// else 24.
+// else 24; a figure outside 1-1000 is no window's, and 24 stands for it.
 int platformRows();
 // How many columns: the terminal's own figure, else COLUMNS, else 80.
 int platformColumns();

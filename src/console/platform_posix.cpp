@@ -3,7 +3,9 @@
 // Raw mode is entered once for the whole run and left once: switching modes
 // around single reads would let a key typed a moment early be echoed by the
 // terminal, and a code must never appear on screen. Signal handlers only use
-// async-signal-safe calls (tcsetattr, sigaction, write, raise).
+// async-signal-safe calls (tcsetattr, tcflush, fcntl, poll, sigaction, write,
+// raise), run on a stack of their own, and never wait long for a terminal
+// that takes no output.
 #include <csignal>
 #include <cerrno>
 #include <clocale>
@@ -11,14 +13,22 @@
 #include <cstring>
 #include <cwchar>
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <libintl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/random.h>
+#include <sys/resource.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -35,13 +45,16 @@ bool canClear = false;
 termios originalMode{};
 termios gameMode{};
 volatile sig_atomic_t gameModeOn = 0;
+// Set when the game must draw its screen again: after a stop, or when the
+// window changed its size; stopped tells which.
 volatile sig_atomic_t resumed = 0;
+volatile sig_atomic_t stopped = 0;
 int lastWriteError = 0;
 int watchedFd = -1;
 
 // What the handlers write to take a hand off the screen: the clear
 // sequence, or a window's worth of line ends. Empty while no hand shows.
-char secretClear[512];
+char secretClear[1024];
 volatile sig_atomic_t secretClearLength = 0;
 
 unsigned char inputBuffer[4096];
@@ -63,6 +76,42 @@ void restoreTerminal() {
     if (gameModeOn) tcsetattr(STDIN_FILENO, TCSAFLUSH, &originalMode);
 }
 
+// The same from a signal handler, which must not wait for output that a
+// stalled terminal may never take: the mode at once, then the typed keys
+// dropped.
+void restoreTerminalNow() {
+    if (!gameModeOn) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &originalMode);
+    tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+// How long a handler waits for the terminal to take its last bytes.
+constexpr int kHandlerWriteMs = 200;
+
+// Writes what it can within kHandlerWriteMs and gives up on the rest: the
+// game must end whatever the terminal does. The descriptor's flags, which
+// the shell shares, are put back as they were.
+void writeWithin(const char* data, std::size_t size) {
+    const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+    if (flags == -1) return;
+    fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+    for (int waits = 0; size > 0;) {
+        const ssize_t written = write(STDOUT_FILENO, data, size);
+        if (written > 0) {
+            data += written;
+            size -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) break;
+        // In short steps, so that signals arriving meanwhile cannot stretch
+        // the wait.
+        if (++waits > kHandlerWriteMs / 10) break;
+        pollfd out{STDOUT_FILENO, POLLOUT, 0};
+        poll(&out, 1, 10);
+    }
+    fcntl(STDOUT_FILENO, F_SETFL, flags);
+}
+
 void applyGameMode() {
     if (gameModeOn) tcsetattr(STDIN_FILENO, TCSANOW, &gameMode);
 }
@@ -72,31 +121,32 @@ void applyGameMode() {
 bool clearSecret() {
     const sig_atomic_t length = secretClearLength;
     if (length == 0) return false;
-    ssize_t ignored = write(STDOUT_FILENO, secretClear, static_cast<std::size_t>(length));
-    (void)ignored;
+    writeWithin(secretClear, static_cast<std::size_t>(length));
     return true;
 }
 
 /*** signals ***/
 
+// The handlers run here, so that even a crash from a stack overflow, which
+// leaves no room on the stack itself, gives the terminal back.
+alignas(16) char handlerStack[64 * 1024];
+
 void installHandler(int signal, void (*handler)(int), int flags) {
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_flags = flags;
+    action.sa_flags = flags | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
 }
 
-// Ctrl+C, hang-up, kill and crashes: give the terminal back, then let the
-// signal do what it would have done (SA_RESETHAND has put the default back).
+// Ctrl+C, hang-up, kill, crashes and every other signal that ends a
+// program: give the terminal back, then let the signal do what it would
+// have done (SA_RESETHAND has put the default back).
 void onEndingSignal(int signal) {
     int savedErrno = errno;
-    restoreTerminal();
+    restoreTerminalNow();
     // A cleared screen leaves the cursor at the start of a line already.
-    if (!clearSecret() && outputTerminal && (signal == SIGINT || signal == SIGQUIT)) {
-        ssize_t ignored = write(STDOUT_FILENO, "\n", 1);
-        (void)ignored;
-    }
+    if (!clearSecret() && outputTerminal && (signal == SIGINT || signal == SIGQUIT)) writeWithin("\n", 1);
     errno = savedErrno;
     raise(signal);
 }
@@ -106,7 +156,7 @@ void onEndingSignal(int signal) {
 // then tells the console to draw its screen again.
 void onStop(int) {
     int savedErrno = errno;
-    restoreTerminal();
+    restoreTerminalNow();
     clearSecret();
     installHandler(SIGTSTP, SIG_DFL, 0);
     sigset_t stopOnly;
@@ -117,8 +167,25 @@ void onStop(int) {
     // Stopped here until SIGCONT.
     installHandler(SIGTSTP, onStop, 0);
     applyGameMode();
+    stopped = 1;
     resumed = 1;
     errno = savedErrno;
+}
+
+// Every signal whose default ends the program, but SIGPIPE, which the game
+// ignores to report a closed output itself.
+std::vector<int> endingSignals() {
+    std::vector<int> signals{SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,  SIGFPE,
+                             SIGUSR1, SIGSEGV, SIGUSR2,   SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                             SIGPROF, SIGSYS,  SIGIO};
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+    signals.push_back(SIGPWR);
+#endif
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) signals.push_back(signal);
+    return signals;
 }
 
 // A window that changes its size is drawn again for its new size, the
@@ -126,10 +193,27 @@ void onStop(int) {
 void onResize(int) { resumed = 1; }
 
 void installHandlers() {
-    const int ending[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
-    for (int signal : ending) installHandler(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER);
+    stack_t stack{};
+    stack.ss_sp = handlerStack;
+    stack.ss_size = sizeof handlerStack;
+    sigaltstack(&stack, nullptr);
+    for (int signal : endingSignals()) {
+        // A signal the game was started to ignore (nohup) stays ignored.
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) continue;
+        installHandler(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER);
+    }
     installHandler(SIGTSTP, onStop, 0);
     installHandler(SIGWINCH, onResize, 0);
+}
+
+// Nothing a crash or Ctrl+\ leaves behind may hold the codes or a hand.
+void forbidCoreDumps() {
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+#ifdef __linux__
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+#endif
 }
 
 /*** language ***/
@@ -153,6 +237,14 @@ std::string catalogFolder() {
         if (access((folder + "/en/LC_MESSAGES/" + kDomain + ".mo").c_str(), R_OK) == 0) return folder;
     }
     return "";
+}
+
+// The catalog is checked before gettext reads it: a damaged one would show
+// other memory or crash.
+bool catalogSound(const std::string& folder) {
+    std::ifstream file(folder + "/en/LC_MESSAGES/" + kDomain + ".mo", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return catalogIsSound(Catalog{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()});
 }
 
 /*** encoding ***/
@@ -259,7 +351,9 @@ int waitForInput(int timeoutMs) {
     }
 }
 
-// 1 with bytes in the buffer, 0 when resumed, kInputEnded at the end.
+// 1 with bytes in the buffer, 0 when resumed, kInputEnded at the end. A
+// terminal that another program left non-blocking has simply nothing yet;
+// any other error means it is gone, as after a hang-up.
 int fillInput() {
     for (;;) {
         ssize_t got = read(STDIN_FILENO, inputBuffer, sizeof inputBuffer);
@@ -268,8 +362,9 @@ int fillInput() {
             inputNext = 0;
             return 1;
         }
-        if (got < 0 && errno == EINTR) {
+        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (resumed) return 0;
+            if (errno != EINTR && waitForInput(-1) == 0) return 0;
             continue;
         }
         return kInputEnded;
@@ -277,8 +372,10 @@ int fillInput() {
 }
 
 int takeResumed() {
+    const bool afterStop = stopped != 0;
+    stopped = 0;
     resumed = 0;
-    return kResumed;
+    return afterStop ? kResumed : kResized;
 }
 
 int nextRawByte() { return inputBuffer[inputNext++]; }
@@ -313,6 +410,10 @@ WriteResult writeEncoded(int fd, const char* data, std::size_t size) {
             size -= static_cast<std::size_t>(written);
         } else if (written < 0 && errno == EPIPE) {
             return WriteResult::Closed;
+        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // Left non-blocking by another program: wait until it takes more.
+            pollfd out{fd, POLLOUT, 0};
+            poll(&out, 1, -1);
         } else if (written < 0 && errno != EINTR) {
             lastWriteError = errno;
             return WriteResult::Failed;
@@ -323,12 +424,21 @@ WriteResult writeEncoded(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
+std::uint32_t platformRandomSeed() {
+    std::uint32_t seed = 0;
+    if (getrandom(&seed, sizeof seed, 0) == static_cast<ssize_t>(sizeof seed)) return seed;
+    // Kernels older than getrandom(2) have the same source as a file.
+    std::ifstream source("/dev/urandom", std::ios::binary);
+    source.read(reinterpret_cast<char*>(&seed), sizeof seed);
+    return seed;
+}
+
 std::vector<std::string> platformArguments(int argc, char* argv[]) { return {argv, argv + argc}; }
 
 void platformChooseLanguage() {
     if (languageOfEnvironment() != Language::English) return;
     const std::string folder = catalogFolder();
-    if (folder.empty()) return;
+    if (folder.empty() || !catalogSound(folder)) return;
     // gettext reads LANGUAGE only outside the C locale, and the user's
     // English locale need not be installed: C.UTF-8 always is, and the
     // texts come out as UTF-8 whatever the terminal, which the output then
@@ -340,13 +450,17 @@ void platformChooseLanguage() {
     english = true;
 }
 
-const char* platformTranslate(const char* text) { return english ? dgettext(kDomain, text) : text; }
+const char* platformTranslate(const char* text) {
+    return english ? matchingTranslation(text, dgettext(kDomain, text)) : text;
+}
 
 const char* platformTranslatePlural(const char* singular, const char* plural, unsigned long count) {
-    return english ? dngettext(kDomain, singular, plural, count) : translatedPlural(nullptr, singular, plural, count);
+    if (!english) return translatedPlural(nullptr, singular, plural, count);
+    return matchingTranslation(count == 1 ? singular : plural, dngettext(kDomain, singular, plural, count));
 }
 
 void platformOpen() {
+    forbidCoreDumps();
     // A closed output must not kill the game before it restores the terminal.
     std::signal(SIGPIPE, SIG_IGN);
     outputTerminal = isatty(STDOUT_FILENO) == 1;
@@ -414,7 +528,26 @@ WriteResult platformWriteMessage(bool toError, std::string_view text) {
     return writeEncoded(toError ? STDERR_FILENO : STDOUT_FILENO, text.data(), text.size());
 }
 
-std::string platformWriteError() { return std::strerror(lastWriteError); }
+WriteError platformWriteError() {
+    switch (lastWriteError) {
+        case ENOSPC:
+        case EDQUOT:
+            return {WriteFault::NoSpace, ""};
+        case EIO:
+            return {WriteFault::InputOutput, ""};
+        case ECONNRESET:
+        case ENOTCONN:
+            return {WriteFault::Broken, ""};
+        case EACCES:
+        case EPERM:
+            return {WriteFault::Denied, ""};
+        case ENXIO:
+        case ENODEV:
+            return {WriteFault::NoDevice, ""};
+        default:
+            return {WriteFault::Other, std::strerror(lastWriteError)};
+    }
+}
 
 bool platformInputIsTerminal() { return inputTerminal; }
 
@@ -434,8 +567,13 @@ int windowSize(unsigned short fromTerminal, const char* variable, int usual) {
     constexpr int kMost = 1000;
     if (fromTerminal > 0 && fromTerminal <= kMost) return fromTerminal;
     const char* value = std::getenv(variable);
-    const int fromEnvironment = value != nullptr ? std::atoi(value) : 0;
-    return fromEnvironment > 0 && fromEnvironment <= kMost ? fromEnvironment : usual;
+    if (value == nullptr) return usual;
+    // The whole of it a number: "12x" or a figure past every long is none.
+    char* end = nullptr;
+    errno = 0;
+    const long fromEnvironment = std::strtol(value, &end, 10);
+    const bool whole = end != value && *end == '\0' && errno == 0;
+    return whole && fromEnvironment > 0 && fromEnvironment <= kMost ? static_cast<int>(fromEnvironment) : usual;
 }
 
 winsize terminalSize() {

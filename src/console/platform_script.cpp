@@ -12,8 +12,9 @@
 namespace {
 
 constexpr int kPauseMark = -1;
+constexpr int kResumeMark = -2;
 // A queued change of the window's size: the mark minus its index.
-constexpr int kResizeMark = -2;
+constexpr int kResizeMark = -3;
 
 struct WindowSize {
     int rows = 24;
@@ -86,6 +87,8 @@ void scriptType(std::string_view bytes) {
 
 void scriptPause() { input.push_back(kPauseMark); }
 
+void scriptResume() { input.push_back(kResumeMark); }
+
 const std::string& scriptOutput() { return output; }
 
 std::size_t scriptWriteCount() { return writes; }
@@ -115,9 +118,10 @@ void platformClose() {}
 int platformReadByte(int timeoutMs) {
     while (nextInput < input.size() && isMark(input[nextInput])) {
         const int mark = input[nextInput++];
+        if (mark == kResumeMark) return kResumed;
         if (mark != kPauseMark) {
             window = resizes[static_cast<std::size_t>(kResizeMark - mark)];
-            return kResumed;
+            return kResized;
         }
         if (timeoutMs >= 0) return kTimedOut;
     }
@@ -148,7 +152,7 @@ WriteResult platformWrite(const char* data, std::size_t size) {
 
 WriteResult platformWriteMessage(bool, std::string_view text) { return platformWrite(text.data(), text.size()); }
 
-std::string platformWriteError() { return ""; }
+WriteError platformWriteError() { return {}; }
 
 bool platformInputIsTerminal() { return inputTerminal; }
 

@@ -7,6 +7,7 @@
 // everywhere, also at a pause. Text goes out as UTF-16 to a console,
 // whatever its code page, and as the plain UTF-8 bytes to a pipe or file.
 #include <windows.h>
+#include <bcrypt.h>
 #include <shellapi.h>
 
 #include <cstdlib>
@@ -179,6 +180,12 @@ std::string toUtf8(const wchar_t* wide) {
 
 }  // namespace
 
+std::uint32_t platformRandomSeed() {
+    std::uint32_t seed = 0;
+    BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&seed), sizeof seed, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    return seed;
+}
+
 // The arguments in the C runtime's argv are in the ANSI code page, which
 // cannot hold every character typed; the wide command line can.
 std::vector<std::string> platformArguments(int argc, char* argv[]) {
@@ -195,7 +202,8 @@ std::vector<std::string> platformArguments(int argc, char* argv[]) {
 // the user's Windows.
 void platformChooseLanguage() {
     const bool englishWindows = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_ENGLISH;
-    english = languageFor(std::getenv("LANGUAGE"), englishWindows ? "en" : nullptr) == Language::English;
+    english = languageFor(std::getenv("LANGUAGE"), englishWindows ? "en" : nullptr) == Language::English &&
+              catalogIsSound(kEnglish);
 }
 
 const char* platformTranslate(const char* text) { return translatedText(english ? &kEnglish : nullptr, text); }
@@ -274,13 +282,32 @@ WriteResult platformWriteMessage(bool toError, std::string_view text) {
     return writeBytes(to, GetConsoleMode(to, &mode) != 0, text.data(), text.size());
 }
 
-std::string platformWriteError() {
+WriteError platformWriteError() {
+    switch (lastWriteError) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return {WriteFault::NoSpace, ""};
+        case ERROR_IO_DEVICE:
+        case ERROR_CRC:
+            return {WriteFault::InputOutput, ""};
+        case ERROR_PIPE_NOT_CONNECTED:
+            return {WriteFault::Broken, ""};
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT:
+            return {WriteFault::Denied, ""};
+        case ERROR_NOT_READY:
+        case ERROR_DEV_NOT_EXIST:
+        case ERROR_BAD_UNIT:
+            return {WriteFault::NoDevice, ""};
+        default:
+            break;
+    }
     char message[256] = "";
     FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, lastWriteError, 0, message,
                    sizeof message, nullptr);
     std::string text = message;
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) text.pop_back();
-    return text;
+    return {WriteFault::Other, text};
 }
 
 bool platformOutputIsTerminal() { return outputConsole; }

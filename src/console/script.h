@@ -20,6 +20,9 @@ void scriptType(std::string_view bytes);
 // A timed read at this point of the script times out; an untimed one
 // goes straight on to the next byte.
 void scriptPause();
+// At this point of the script the game is stopped and resumed (Ctrl+Z and
+// fg): the read that waits there is told so.
+void scriptResume();
 // The window's size from now on; a new script starts at 24 rows of 80.
 void scriptWindow(int rows, int columns);
 // The window takes this size at this point of the script, and the read

@@ -5,6 +5,17 @@
 
 namespace {
 
+// People are at the keyboard, but nothing can take a hand off the screen:
+// they are told before anyone picks a code, and how to play safely.
+void warnOfVisibleHands() {
+    clearScreen();
+    printHeading(_("Varning"));
+    print(_("Skärmen kan inte tömmas här, så en hand kan synas för nästa spelare.\n"
+            "Spela säkert i en terminal som kan tömma skärmen: utan rör, med TERM satt.\n"),
+          "\n", pressAnyKey());
+    waitForKey();
+}
+
 void explainCodes() {
     clearScreen();
     printHeading(_("Spelkod"));
@@ -51,6 +62,7 @@ bool codeMatches(const Code& stored, const Code& typed) {
 }
 
 void setupCodes(int count, Codes& codes) {
+    if (secretMayStayVisible()) warnOfVisibleHands();
     explainCodes();
     for (int seat = 0; seat < count; ++seat) {
         print(kSeparator, "\n\n");

@@ -82,6 +82,8 @@ void describe(const LayReport& report) {
 }  // namespace
 
 LayReport playTurn(Game& game, const Code& code, bool askCode, Session& session, const Chronicle* news) {
+    // Whoever is at the keyboard after a stop must know the code as well.
+    const SecretLock lock(askCode ? std::function<void()>([&] { checkCode(game.current, code); }) : nullptr);
     if (askCode && game.cardsPlayed == 0) checkCode(game.current, code);
     showHand(game, news);
     const LayReport report = layCard(game, chooseCard(game, news) - 1, session.random);

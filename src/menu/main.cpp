@@ -1,4 +1,3 @@
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,7 @@ int main(int argc, char* argv[]) {
         }
     }
 #endif
-    const std::uint32_t seed = options.seeded ? options.seed : static_cast<std::uint32_t>(std::time(nullptr));
+    const std::uint32_t seed = options.seeded ? options.seed : platformRandomSeed();
     Session session{Random{seed}, ComputerRandom{seed}, options.computers, options.level};
     openConsole();
     OutputFailed failure;

@@ -5,6 +5,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "../console/console.h"
@@ -23,7 +24,7 @@ const char* const kHelp = N_(
     "  -c, --computers=N  låt datorn spela de sista N platserna (0-7) i varje spel\n"
     "  -l, --level=NIVÅ   datorns nivå: easy, normal (förval) eller hard\n"
     "  -s, --seed=N       blanda korten från fröet N (0-4294967295) i stället för\n"
-    "                     klockan; samma frö och samma tangenter ger samma spel\n"
+    "                     slumpen; samma frö och samma tangenter ger samma spel\n"
     "  -t, --table=NAMN   sätt dig vid bordet NAMN, var och en i sin egen terminal\n"
     "                     (öppnar bordet om ingen har gjort det)\n"
     "      --name=NAMN    namnet de andra vid bordet ser (förval: användarnamnet)\n"
@@ -64,6 +65,47 @@ const option kLongOptions[] = {
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
+
+// The length of the UTF-8 character at the start of text, 0 when there is
+// none there.
+std::size_t characterLength(const unsigned char* text, std::size_t left) {
+    const unsigned char lead = text[0];
+    std::size_t length = 0;
+    if (lead < 0x80) {
+        length = 1;
+    } else if (lead >= 0xc2 && lead <= 0xf4) {
+        length = lead <= 0xdf ? 2 : lead <= 0xef ? 3 : 4;
+    }
+    if (length > left) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((text[i] & 0xc0) != 0x80) return 0;
+    }
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((lead == 0xe0 && text[1] < 0xa0) || (lead == 0xed && text[1] >= 0xa0) || (lead == 0xf0 && text[1] < 0x90) ||
+        (lead == 0xf4 && text[1] >= 0x90)) {
+        return 0;
+    }
+    return length;
+}
+
+// What the user wrote, safe to show: a control character (C1 ones too,
+// which some terminals obey) or a byte that is no UTF-8 is written as
+// \xNN, so the error line never drives the terminal.
+std::string shown(const std::string& written) {
+    const auto* text = reinterpret_cast<const unsigned char*>(written.data());
+    std::string safe;
+    for (std::size_t at = 0; at < written.size();) {
+        const std::size_t length = characterLength(text + at, written.size() - at);
+        const bool control = length == 0 || (length == 1 && (text[at] < 0x20 || text[at] == 0x7f)) ||
+                             (length == 2 && text[at] == 0xc2 && text[at + 1] < 0xa0);
+        const std::size_t taken = std::max<std::size_t>(length, 1);
+        for (std::size_t i = at; i < at + taken; ++i) {
+            safe += control ? formatted("\\x%02x", static_cast<unsigned>(text[i])) : std::string(1, written[i]);
+        }
+        at += taken;
+    }
+    return safe;
+}
 
 CommandLine usageError(const std::string& problem) {
     CommandLine line;
@@ -112,26 +154,16 @@ CommandLine optionError(char* argv[]) {
     const std::string written = optionWritten(argv);
     const bool isLong = written.rfind("--", 0) == 0;
     const option* known = isLong ? longOptionNamed(written) : nullptr;
-    if (isLong && known == nullptr) return usageError(formatted(_("okänd flagga \"%s\""), written.c_str()));
+    if (isLong && known == nullptr) return usageError(formatted(_("okänd flagga \"%s\""), shown(written).c_str()));
     const bool valueGiven = std::string(argv[optind - 1]).find('=') != std::string::npos;
     if (known != nullptr && known->has_arg == no_argument && valueGiven) {
-        return usageError(formatted(_("flaggan \"%s\" tar inget värde"), written.c_str()));
+        return usageError(formatted(_("flaggan \"%s\" tar inget värde"), shown(written).c_str()));
     }
     const bool shortWithValue = optopt > 0 && optopt != ':' && std::strchr(kShortOptions, optopt) != nullptr;
     if (known != nullptr || shortWithValue) {
-        return usageError(formatted(_("flaggan \"%s\" kräver ett värde"), written.c_str()));
+        return usageError(formatted(_("flaggan \"%s\" kräver ett värde"), shown(written).c_str()));
     }
-    return usageError(formatted(_("okänd flagga \"%s\""), written.c_str()));
-}
-
-// The text with every control character shown as "?": a mistake is
-// repeated to the user, never obeyed by the terminal.
-std::string shown(const char* text) {
-    std::string plain = text;
-    for (char& c : plain) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-    }
-    return plain;
+    return usageError(formatted(_("okänd flagga \"%s\""), shown(written).c_str()));
 }
 
 // The accounts of "anna,bo", each a login name, which holds no control
@@ -188,18 +220,18 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
         switch (option) {
             case 'c':
                 if (!parseWhole(optarg, kMaxPlayers - 1, value)) {
-                    return usageError(formatted(_("ogiltigt antal datorspelare \"%s\" (ska vara 0-7)"), optarg));
+                    return usageError(formatted(_("ogiltigt antal datorspelare \"%s\" (ska vara 0-7)"), shown(optarg).c_str()));
                 }
                 line.options.computers = static_cast<int>(value);
                 break;
             case 'l':
                 if (!levelNamed(optarg, line.options.level)) {
-                    return usageError(formatted(_("ogiltig nivå \"%s\" (ska vara easy, normal eller hard)"), optarg));
+                    return usageError(formatted(_("ogiltig nivå \"%s\" (ska vara easy, normal eller hard)"), shown(optarg).c_str()));
                 }
                 break;
             case 's':
                 if (!parseWhole(optarg, UINT32_MAX, value)) {
-                    return usageError(formatted(_("ogiltigt frö \"%s\" (ska vara 0-4294967295)"), optarg));
+                    return usageError(formatted(_("ogiltigt frö \"%s\" (ska vara 0-4294967295)"), shown(optarg).c_str()));
                 }
                 line.options.seed = static_cast<std::uint32_t>(value);
                 line.options.seeded = true;
@@ -236,6 +268,6 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 return optionError(argv);
         }
     }
-    if (optind < argc) return usageError(formatted(_("oväntat argument \"%s\""), argv[optind]));
+    if (optind < argc) return usageError(formatted(_("oväntat argument \"%s\""), shown(argv[optind]).c_str()));
     return checkTable(line);
 }

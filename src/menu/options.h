@@ -8,7 +8,7 @@
 #include "../computer/computer.h"
 
 struct Options {
-    // Without a seed the generator starts from the clock.
+    // Without a seed the generator starts from the system's randomness.
     bool seeded = false;
     std::uint32_t seed = 0;
     // The last this many seats of every game are computer players.

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "../console/console.h"
+#include "../console/platform.h"
 #include "../console/text.h"
 #include "../game/game_menu.h"
 #include "../game/turn_screen.h"
@@ -309,8 +310,10 @@ bool helloFor(const Options& options, Hello& hello) {
     hello.name = options.name.empty() ? loginName() : options.name;
     hello.computers = options.computers;
     hello.level = options.level;
-    hello.seeded = options.seeded;
-    hello.seed = options.seed;
+    // Unless the person asks for a seed, the deal is one nobody can work
+    // out from the time the table opened.
+    hello.seeded = true;
+    hello.seed = options.seeded ? options.seed : platformRandomSeed();
     hello.socket = options.socket;
     for (const std::string& user : options.allow) {
         const passwd* entry = getpwnam(user.c_str());

@@ -356,6 +356,7 @@ Table& openTable(Server& server, const Hello& hello) {
     table.id = server.nextTable++;
     table.name = hello.table;
     table.level = hello.level;
+    // The game's client always sends a seed; the clock serves any other.
     const std::uint32_t seed = hello.seeded ? hello.seed : static_cast<std::uint32_t>(std::time(nullptr));
     table.random = Random{seed};
     table.thinking = ComputerRandom{seed};

@@ -255,6 +255,27 @@ TEST(Keys, PauseTakesAFunctionKeyOfTheLinuxConsoleAndAnAltCombinationWhole) {
     }
 }
 
+// A pasted or piped run of Escapes, however long, is one key, and reading
+// it takes no more stack than one.
+TEST(Keys, AMillionEscapesAreOneKey) {
+    resetAll();
+    scriptType(std::string(1000000, '\x1b') + "[11~z");
+    const Key key = readKey();
+    EXPECT_TRUE(key.extended);
+    // F1's sequence after Escapes is Alt with F1, not F1 itself.
+    EXPECT_EQ(key.function, 0);
+    EXPECT_EQ(readKey().character, U'z');
+}
+
+TEST(Keys, EscapesUntilTheWaitAreOneKey) {
+    resetAll();
+    scriptType("\x1b\x1b\x1b");
+    scriptPause();
+    scriptType("z");
+    EXPECT_TRUE(readKey().extended);
+    EXPECT_EQ(readKey().character, U'z');
+}
+
 TEST(Keys, SameCharacterAlwaysGivesTheSameKey) {
     resetAll();
     scriptType("ä");
@@ -329,6 +350,63 @@ TEST(Output, ClearIsTheScriptedTerminalsOwn) {
     flushOutput();
     EXPECT_EQ(scriptOutput(), kScriptClear);
 }
+
+struct ResumeCase {
+    const char* name;
+    bool secretShown;
+    bool locked;
+    // Stopped and resumed; else the window changed its size.
+    bool stopped;
+};
+
+class Resume : public testing::TestWithParam<ResumeCase> {};
+
+// Back from Ctrl+Z: a secret behind a lock is asked for again before the
+// screen is drawn again; anything else, and any screen after a change of
+// the window's size, is drawn again at once.
+TEST_P(Resume, AsksForALockedSecretBeforeDrawingItAgain) {
+    resetAll(1, true);
+    clearScreen();
+    print("hand: 1 2 3 4\n");
+    if (GetParam().secretShown) showingSecret();
+    print("card: ");
+    int asked = 0;
+    Key key;
+    {
+        const SecretLock lock(GetParam().locked ? std::function<void()>([&] {
+            ++asked;
+            clearScreen();
+            print("code: ");
+            waitForKey();
+        })
+                                                : nullptr);
+        flushOutput();
+        if (GetParam().stopped) {
+            scriptResume();
+        } else {
+            scriptResize(24, 80);
+        }
+        // The code is typed once its prompt is up.
+        scriptPause();
+        scriptType(GetParam().secretShown && GetParam().locked && GetParam().stopped ? "cz" : "z");
+        key = readKey();
+    }
+    EXPECT_EQ(key.character, U'z');
+    const bool asks = GetParam().secretShown && GetParam().locked && GetParam().stopped;
+    const std::string screen = std::string(kScriptClear) + "hand: 1 2 3 4\ncard: ";
+    const std::string redrawn = asks ? std::string(kScriptClear) + "code: " + screen : screen;
+    EXPECT_EQ(asked, asks ? 1 : 0);
+    EXPECT_EQ(scriptOutput(), screen + redrawn);
+    EXPECT_EQ(scriptSecretShown(), GetParam().secretShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, Resume,
+                         testing::Values(ResumeCase{"LockedSecret", true, true, true},
+                                         ResumeCase{"SecretWithoutALock", true, false, true},
+                                         ResumeCase{"LockWithoutASecret", false, true, true},
+                                         ResumeCase{"Neither", false, false, true},
+                                         ResumeCase{"ResizeAtALockedSecret", true, true, false}),
+                         [](const testing::TestParamInfo<ResumeCase>& info) { return std::string(info.param.name); });
 
 struct WrapCase {
     const char* name;

@@ -14,11 +14,12 @@ inline std::string readAll(int fd) {
     return text;
 }
 
-// In a child process: becomes the game, with the arguments.
-[[noreturn]] inline void execGame(const std::vector<std::string>& args = {}) {
-    std::vector<char*> argv{const_cast<char*>(KARBUNGA_BINARY)};
+// In a child process: becomes the game, with the arguments; the built one,
+// or a copy of it elsewhere.
+[[noreturn]] inline void execGame(const std::vector<std::string>& args = {}, const char* program = KARBUNGA_BINARY) {
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(KARBUNGA_BINARY, argv.data());
+    execv(program, argv.data());
     _exit(127);
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,7 +34,7 @@ struct GameRun {
 // The game with the arguments, the input on a pipe, and its two output
 // streams captured apart.
 GameRun runGame(const std::vector<std::string>& args, const std::string& input = "",
-               const std::vector<std::string>& environment = {}) {
+               const std::vector<std::string>& environment = {}, const char* program = KARBUNGA_BINARY) {
     int in[2], out[2], err[2];
     GameRun run;
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return run;
@@ -45,7 +47,7 @@ GameRun runGame(const std::vector<std::string>& args, const std::string& input =
         // The language is the test's to choose, not the machine's.
         for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(variable);
         for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
-        execGame(args);
+        execGame(args, program);
     }
     close(in[0]);
     close(out[1]);
@@ -140,6 +142,16 @@ INSTANTIATE_TEST_SUITE_P(
                      "karbunga77: ogiltig nivå \"expert\" (ska vara easy, normal eller hard)\n" + kTryHelp, ""},
         ArgumentCase{"LevelIsCaseSensitive", {"-l", "Hard"}, 2,
                      "karbunga77: ogiltig nivå \"Hard\" (ska vara easy, normal eller hard)\n" + kTryHelp, ""},
+        // What the user typed never drives the terminal: control bytes, the
+        // C1 controls some terminals obey and bytes that are no UTF-8 are
+        // shown as \xNN; real characters stay as they are.
+        ArgumentCase{"LevelWithEscapeSequence", {"--level=\x1b[2J\xff"}, 2,
+                     "karbunga77: ogiltig nivå \"\\x1b[2J\\xff\" (ska vara easy, normal eller hard)\n" + kTryHelp, ""},
+        ArgumentCase{"OptionWithBell", {"--col\aour"}, 2, "karbunga77: okänd flagga \"--col\\x07our\"\n" + kTryHelp, ""},
+        ArgumentCase{"OperandWithC1ControlAndLetters", {"å\xc2\x9b" "2J€"}, 2,
+                     "karbunga77: oväntat argument \"å\\xc2\\x9b2J€\"\n" + kTryHelp, ""},
+        ArgumentCase{"SeedWithCutCharacterAndDelete", {"--seed=\xc3\x7f"}, 2,
+                     "karbunga77: ogiltigt frö \"\\xc3\\x7f\" (ska vara 0-4294967295)\n" + kTryHelp, ""},
         ArgumentCase{"ComputersAndLevelPlay", {"--computers=7", "--level=hard"}, 0, "", "Karbunga 77 :: Meny\n"},
         ArgumentCase{"ShortComputersAndLevelPlay", {"-c0", "-leasy"}, 0, "", "Karbunga 77 :: Meny\n"},
         ArgumentCase{"SeedAtTheTopPlays", {"--seed=4294967295"}, 0, "", "Karbunga 77 :: Meny\n"},
@@ -153,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp,
                      ""},
         ArgumentCase{"TableNameWithEscape", {"--table=\x1b[2J"}, 2,
-                     "karbunga77: ogiltigt bordsnamn \"?[2J\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp, ""},
+                     "karbunga77: ogiltigt bordsnamn \"\\x1b[2J\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp, ""},
         ArgumentCase{"AllowWithEmptyUser", {"-tfika", "--allow=anna,"}, 2,
                      "karbunga77: ogiltig lista av användare \"anna,\"\n" + kTryHelp, ""},
         ArgumentCase{"TableNameEmpty", {"--table="}, 2,
@@ -172,8 +184,10 @@ TEST(Arguments, HelpNamesEveryOptionAndTheManualPage) {
     }
 }
 
-// Help and the version report a full disk as the game does, not success.
+// Help and the version report a full disk as the game does, not success,
+// with the reason in the game's language.
 TEST(Arguments, HelpAndVersionReportAFailedWrite) {
+    for (const char* language : {"sv", "en"}) {
     for (const char* arg : {"--help", "--version"}) {
         int err[2];
         ASSERT_EQ(pipe(err), 0);
@@ -183,6 +197,7 @@ TEST(Arguments, HelpAndVersionReportAFailedWrite) {
             dup2(full, 1);
             dup2(err[1], 2);
             close(err[0]);
+            setenv("LANGUAGE", language, 1);
             execGame({arg});
         }
         close(err[1]);
@@ -192,7 +207,10 @@ TEST(Arguments, HelpAndVersionReportAFailedWrite) {
         waitpid(pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << arg;
         EXPECT_EQ(WEXITSTATUS(status), 1) << arg;
-        EXPECT_EQ(written, "karbunga77: kan inte skriva: No space left on device\n") << arg;
+        EXPECT_EQ(written, std::string(language) == "sv" ? "karbunga77: kan inte skriva: Inget utrymme kvar på enheten\n"
+                                                          : "karbunga77: cannot write: No space left on device\n")
+            << arg;
+    }
     }
 }
 
@@ -278,6 +296,29 @@ TEST(Seed, FirstHandIsTheDeckTheGeneratorGivesForTheSeed) {
         }
         EXPECT_NE(run.out.find(hand), std::string::npos) << "seed " << seed << "\n" << run.out;
     }
+}
+
+// The first hand of a game for two, as it was dealt.
+std::string firstHand(const std::string& output) {
+    const std::string heading = "Dina kort\n----------\n";
+    const std::size_t at = output.find(heading);
+    if (at == std::string::npos) return "";
+    return output.substr(at + heading.size(), output.find("\n\n", at) - at - heading.size());
+}
+
+// Started without a seed, games deal from the system's randomness, not the
+// clock: twenty started within a second or two deal (nearly) all apart.
+TEST(Seed, UnseededGamesStartedTogetherDealApart) {
+    std::vector<std::string> hands;
+    for (int start = 0; start < 20; ++start) {
+        hands.push_back(firstHand(runGame({}, kToFirstHand).out));
+        ASSERT_FALSE(hands.back().empty());
+    }
+    int alike = 0;
+    for (std::size_t i = 0; i < hands.size(); ++i) {
+        for (std::size_t j = i + 1; j < hands.size(); ++j) alike += hands[i] == hands[j];
+    }
+    EXPECT_LE(alike, 1);
 }
 
 std::string fileText(const std::string& path) {
@@ -429,6 +470,98 @@ TEST(Encodings, TipsLineUpInALatin1Locale) {
 TEST(Encodings, TheCLocaleKeepsUtf8) {
     GameRun run = runGame({}, "3\n", {"LC_ALL=C"});
     EXPECT_NE(run.out.find("Detta spel är baserat"), std::string::npos);
+}
+
+// A copy of the game beside a catalog of the bytes given: the game reads
+// the catalog in locale/ beside itself first.
+class GameWithCatalog {
+public:
+    explicit GameWithCatalog(const std::string& catalog) {
+        char folder[] = "/tmp/karbunga-catalog-XXXXXX";
+        if (mkdtemp(folder) == nullptr) return;
+        folder_ = folder;
+        program_ = folder_ + "/karbunga77";
+        std::system(("mkdir -p " + folder_ + "/locale/en/LC_MESSAGES && cp " + KARBUNGA_BINARY + " " + program_).c_str());
+        std::ofstream(folder_ + "/locale/en/LC_MESSAGES/karbunga77.mo", std::ios::binary) << catalog;
+    }
+    ~GameWithCatalog() {
+        if (!folder_.empty()) std::system(("rm -rf " + folder_).c_str());
+    }
+    GameRun run(const std::vector<std::string>& args, const std::string& input) const {
+        return runGame(args, input, {"LANGUAGE=en"}, program_.c_str());
+    }
+
+private:
+    std::string folder_;
+    std::string program_;
+};
+
+struct CatalogDamage {
+    const char* name;
+    // Bytes kept: this many, or, from 0 down, all but this many.
+    long keep;
+    // A 32-bit word set to the value: at this offset in the header, or in
+    // the table of original strings where inOriginals.
+    std::size_t word;
+    std::uint32_t value;
+    bool inOriginals = false;
+};
+
+class DamagedCatalogs : public testing::TestWithParam<CatalogDamage> {};
+
+// A damaged catalog is refused whole: the game speaks Swedish, byte for
+// byte as without one, and never crashes or shows bytes from elsewhere.
+TEST_P(DamagedCatalogs, LeaveTheGameInSwedish) {
+    std::string bytes = fileText(KARBUNGA_CATALOG);
+    ASSERT_GT(bytes.size(), 1000u);
+    const CatalogDamage& damage = GetParam();
+    bytes.resize(damage.keep > 0 ? static_cast<std::size_t>(damage.keep) : bytes.size() - static_cast<std::size_t>(-damage.keep));
+    std::uint32_t originals = 0;
+    std::memcpy(&originals, bytes.data() + 12, 4);
+    const std::size_t where = damage.inOriginals ? originals + damage.word : damage.word;
+    if (where > 0) std::memcpy(bytes.data() + where, &damage.value, 4);
+    const GameWithCatalog game(bytes);
+    const std::string keys = "2\nxx3\nx9\nx4\n";
+    const GameRun swedish = runGame({}, keys);
+    const GameRun run = game.run({}, keys);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, swedish.out);
+    const GameRun mistake = game.run({"--level=x"}, "");
+    EXPECT_EQ(mistake.status, 2);
+    EXPECT_EQ(mistake.err.rfind("karbunga77: ogiltig nivå \"x\"", 0), 0u) << mistake.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogs, DamagedCatalogs,
+    testing::Values(CatalogDamage{"CutInTheHeader", 20, 0, 0}, CatalogDamage{"CutInTheTables", 300, 0, 0},
+                    CatalogDamage{"CutInTheStrings", 4000, 0, 0}, CatalogDamage{"CutInTheLastString", -1, 0, 0},
+                    CatalogDamage{"CountPastTheTables", 0, 8, 0x00ffffff},
+                    CatalogDamage{"OriginalsOutside", 0, 12, 0xfffffff0},
+                    CatalogDamage{"TranslationsOutside", 0, 16, 0x7ffffff0},
+                    CatalogDamage{"HashTableOutside", 0, 24, 0xfffffff0},
+                    CatalogDamage{"FirstOriginalOutside", 0, 4, 0xfffffff0, true},
+                    CatalogDamage{"FirstOriginalTooLong", 0, 0, 0x00ffffff, true}),
+    [](const testing::TestParamInfo<CatalogDamage>& info) { return std::string(info.param.name); });
+
+// A translation whose conversions differ from its source's (here "%s%s"
+// for "\"%s\"", which would read an argument that is not there) is not
+// used: that one text is Swedish, every other English.
+TEST(DamagedCatalogs, AMismatchedConversionFallsBackToSwedishForThatTextAlone) {
+    std::string bytes = fileText(KARBUNGA_CATALOG);
+    const std::string intact = "invalid level \"%s\" (must";
+    const std::size_t at = bytes.find(intact);
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, intact.size(), "invalid level %s%s (must");
+    const GameWithCatalog game(bytes);
+    const GameRun mistake = game.run({"--level=x"}, "");
+    EXPECT_EQ(mistake.status, 2);
+    EXPECT_EQ(mistake.err, "karbunga77: ogiltig nivå \"x\" (ska vara easy, normal eller hard)\n"
+                           "Try \"karbunga77 --help\" for more information.\n");
+    const GameRun english = runGame({}, "3\nx4\n", {"LANGUAGE=en"});
+    const GameRun run = game.run({}, "3\nx4\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, english.out);
+    EXPECT_NE(run.out.find("Karbunga 77 :: About"), std::string::npos);
 }
 
 }  // namespace

@@ -6,14 +6,22 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/ptrace.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/user.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,9 +55,11 @@ bool sameMode(const termios& a, const termios& b) {
 class TerminalGame {
 public:
     // The game with the arguments, the environment variables set ("NAME=value")
-    // and the terminal's mode changed first as the user's stty would.
+    // and the terminal's mode changed first as the user's stty would; in the
+    // child, prepare runs with the terminal just before the game starts.
     explicit TerminalGame(const std::vector<std::string>& args = {}, const std::vector<std::string>& environment = {},
-                          const std::function<void(termios&)>& stty = nullptr, unsigned short rows = 24) {
+                          const std::function<void(termios&)>& stty = nullptr, unsigned short rows = 24,
+                          const std::function<void(int)>& prepare = nullptr) {
         winsize size{rows, 80, 0, 0};
         if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
         if (stty) {
@@ -65,6 +75,7 @@ public:
             setsid();
             ioctl(slave_, TIOCSCTTY, 0);
             for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
+            if (prepare) prepare(slave_);
             execGameOn(slave_, args);
         }
     }
@@ -80,6 +91,16 @@ public:
     void type(const std::string& keys) {
         ssize_t written = write(master_, keys.data(), keys.size());
         ASSERT_EQ(written, static_cast<ssize_t>(keys.size()));
+    }
+
+    // Types what the terminal takes without waiting; false when it took
+    // less than all.
+    bool typeAtOnce(const std::string& keys) {
+        const int flags = fcntl(master_, F_GETFL);
+        fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+        const ssize_t written = write(master_, keys.data(), keys.size());
+        fcntl(master_, F_SETFL, flags);
+        return written == static_cast<ssize_t>(keys.size());
     }
 
     // Reads until the text has been shown, or the time is up.
@@ -120,6 +141,33 @@ public:
             usleep(10000);
         }
         return -1;
+    }
+
+    // The same without reading what the game writes, for a terminal whose
+    // reader has stalled; the status, or -1 after timeoutMs.
+    int waitForExitUnread(int timeoutMs) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                waited_ = true;
+                return status;
+            }
+            usleep(2000);
+        }
+        return -1;
+    }
+
+    bool running() const {
+        int status = 0;
+        return !waited_ && waitpid(pid_, &status, WNOHANG) == 0;
+    }
+
+    // How many typed bytes the game has not read yet.
+    int unreadInput() const {
+        int bytes = 0;
+        ioctl(slave_, FIONREAD, &bytes);
+        return bytes;
     }
 
     bool modeRestored() const {
@@ -460,7 +508,17 @@ TEST_P(DumbTerminal, GetsNoEscapeSequencesAndAWindowOfLineEnds) {
 INSTANTIATE_TEST_SUITE_P(Windows, DumbTerminal,
                          testing::Values(DumbCase{"TerminalsOwnSize", 30, "17", 30},
                                          DumbCase{"LinesWithoutASize", 0, "17", 17},
-                                         DumbCase{"TwentyFourWithNeither", 0, "", 24}),
+                                         DumbCase{"TwentyFourWithNeither", 0, "", 24},
+                                         DumbCase{"OneLine", 0, "1", 1},
+                                         DumbCase{"AThousandLines", 0, "1000", 1000},
+                                         DumbCase{"OneLineTooMany", 0, "1001", 24},
+                                         DumbCase{"ThreeMillionLines", 0, "3000000", 24},
+                                         DumbCase{"LargestInt", 0, "2147483647", 24},
+                                         DumbCase{"PastEveryWholeNumber", 0, "99999999999999999999999", 24},
+                                         DumbCase{"NoLines", 0, "0", 24},
+                                         DumbCase{"Negative", 0, "-5", 24},
+                                         DumbCase{"NotANumber", 0, "12x", 24},
+                                         DumbCase{"WindowTooTallTakesLines", 2000, "17", 17}),
                          [](const testing::TestParamInfo<DumbCase>& info) { return std::string(info.param.name); });
 
 // One person against seven computers: no code, the hand straight away.
@@ -479,16 +537,209 @@ TEST_P(SignalsWithAHand, ClearTheScreenBeforeTheEnd) {
     kill(game.pid(), GetParam().signal);
     const int status = game.waitForExit();
     ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), GetParam().signal);
     EXPECT_TRUE(game.modeRestored());
     const std::string shown = game.shown();
     const std::size_t hand = shown.rfind("Dina kort");
     ASSERT_NE(shown.find(kClear, hand), std::string::npos) << shown.substr(hand);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, SignalsWithAHand,
+// Every signal that ends a program by default: the keyboard's, kill's, the
+// limits' (ulimit -t and -f), the timers', the user's and the real-time ones.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, SignalsWithAHand,
+    testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM}, SignalCase{"HangUp", SIGHUP},
+                    SignalCase{"Quit", SIGQUIT}, SignalCase{"CpuLimit", SIGXCPU}, SignalCase{"FileSizeLimit", SIGXFSZ},
+                    SignalCase{"Alarm", SIGALRM}, SignalCase{"VirtualAlarm", SIGVTALRM},
+                    SignalCase{"Profiling", SIGPROF}, SignalCase{"User1", SIGUSR1}, SignalCase{"User2", SIGUSR2},
+                    SignalCase{"Trap", SIGTRAP}, SignalCase{"BadSystemCall", SIGSYS}, SignalCase{"Io", SIGIO},
+                    SignalCase{"Power", SIGPWR}, SignalCase{"StackFault", SIGSTKFLT},
+                    SignalCase{"FirstRealTime", SIGRTMIN}, SignalCase{"LastRealTime", SIGRTMAX}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// A crash with no room left on the stack, as a stack overflow leaves it,
+// still takes the hand off the screen and gives the terminal back: the
+// handlers have a stack of their own. The game's stack pointer is moved
+// where no memory is, then the crash's signal sent.
+TEST(Terminal, ACrashWithNoStackLeftStillGivesTheTerminalBack) {
+#if defined(__x86_64__)
+    if (geteuid() != 0) GTEST_SKIP() << "only root may trace a game that forbids it";
+    TerminalGame game({"--computers=7", "--seed=3"});
+    reachTheHand(game);
+    const pid_t pid = game.pid();
+    ASSERT_EQ(ptrace(PTRACE_SEIZE, pid, nullptr, nullptr), 0) << std::strerror(errno);
+    ASSERT_EQ(ptrace(PTRACE_INTERRUPT, pid, nullptr, nullptr), 0);
+    int stopped = 0;
+    ASSERT_EQ(waitpid(pid, &stopped, 0), pid);
+    ASSERT_TRUE(WIFSTOPPED(stopped));
+    user_regs_struct registers{};
+    ASSERT_EQ(ptrace(PTRACE_GETREGS, pid, nullptr, &registers), 0);
+    registers.rsp = 0x1000;
+    ASSERT_EQ(ptrace(PTRACE_SETREGS, pid, nullptr, &registers), 0);
+    ASSERT_EQ(ptrace(PTRACE_DETACH, pid, nullptr, nullptr), 0);
+    kill(pid, SIGSEGV);
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    EXPECT_TRUE(game.modeRestored());
+    const std::string shown = game.shown();
+    EXPECT_TRUE(endsWith(shown, kClear)) << shown.substr(shown.rfind("Dina kort"));
+#else
+    GTEST_SKIP() << "moves the stack pointer of x86-64 only";
+#endif
+}
+
+// A core file would hold every code and the hand on the screen: none is
+// written, whatever limit the game was started with. Run as another user
+// where the test can, /proc shows too that the game made itself undumpable.
+TEST(Terminal, CtrlBackslashAtAHandLeavesNoCoreDump) {
+    char folder[] = "/tmp/karbunga-core-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const bool asAnotherUser = geteuid() == 0;
+    const uid_t nobody = 65534;
+    if (asAnotherUser) {
+        ASSERT_EQ(chown(folder, nobody, nobody), 0);
+    }
+    TerminalGame game({"--computers=7", "--seed=3"}, {}, nullptr, 24, [&](int) {
+        const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_CORE, &unlimited) != 0 || chdir(folder) != 0) _exit(126);
+        if (asAnotherUser && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(126);
+    });
+    reachTheHand(game);
+    const std::string proc = "/proc/" + std::to_string(game.pid());
+    std::ifstream limits(proc + "/limits");
+    const std::string table{std::istreambuf_iterator<char>(limits), std::istreambuf_iterator<char>()};
+    const std::size_t core = table.find("Max core file size");
+    ASSERT_NE(core, std::string::npos) << table;
+    std::istringstream row(table.substr(core + std::strlen("Max core file size")));
+    std::string soft, hard;
+    row >> soft >> hard;
+    EXPECT_EQ(soft, "0");
+    EXPECT_EQ(hard, "0");
+    if (asAnotherUser) {
+        // An undumpable process's files in /proc belong to root.
+        struct stat owner {};
+        ASSERT_EQ(stat((proc + "/status").c_str(), &owner), 0);
+        EXPECT_EQ(owner.st_uid, 0u);
+    }
+    game.type("\x1c");
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGQUIT);
+    EXPECT_FALSE(WCOREDUMP(status));
+    EXPECT_TRUE(game.modeRestored());
+    DIR* contents = opendir(folder);
+    ASSERT_NE(contents, nullptr);
+    std::vector<std::string> left;
+    for (dirent* entry; (entry = readdir(contents)) != nullptr;) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) left.push_back(entry->d_name);
+    }
+    closedir(contents);
+    for (const std::string& name : left) unlink((std::string(folder) + "/" + name).c_str());
+    rmdir(folder);
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+class StalledTerminal : public testing::TestWithParam<SignalCase> {};
+
+// Whoever reads the terminal has stopped reading: the game, blocked on its
+// output, still ends at once on the signal and gives the terminal back.
+TEST_P(StalledTerminal, EndsTheGameWithinASecond) {
+    TerminalGame game;
+    ASSERT_TRUE(game.waitFor("Val: "));
+    // A digit and its erasing: two keys typed, four bytes on the screen.
+    // Typed in pieces, each read whole, until the game reads no more.
+    std::string keys;
+    for (int i = 0; i < 500; ++i) keys += "7\x7f";
+    bool stalled = false;
+    for (int piece = 0; piece < 400 && !stalled; ++piece) {
+        stalled = !game.typeAtOnce(keys);
+        if (stalled) break;
+        stalled = true;
+        for (int wait = 0; wait < 100 && stalled; ++wait) {
+            stalled = game.unreadInput() > 0;
+            if (stalled) usleep(5000);
+        }
+    }
+    ASSERT_TRUE(stalled);
+    ASSERT_TRUE(game.running());
+    // Ctrl+C typed would also flush the terminal's output, and so unstall
+    // it: the signal is sent as kill sends it.
+    const auto start = std::chrono::steady_clock::now();
+    kill(game.pid(), GetParam().signal);
+    const int status = game.waitForExitUnread(3000);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_NE(status, -1);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), GetParam().signal);
+    EXPECT_LT(took.count(), 1000);
+    EXPECT_TRUE(game.modeRestored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal,
                          testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM},
-                                         SignalCase{"HangUp", SIGHUP}, SignalCase{"Quit", SIGQUIT}),
+                                         SignalCase{"HangUp", SIGHUP}),
                          [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+// A paste of Escapes at the card prompt is one key, or a few: the game goes
+// on, and ends as the player asks.
+TEST(Terminal, AHundredThousandEscapesPastedAtTheCardPromptAreHarmless) {
+    TerminalGame game({"--computers=7", "--seed=3"});
+    reachTheHand(game);
+    const std::string escapes(1000, '\x1b');
+    for (int piece = 0; piece < 100; ++piece) game.type(escapes);
+    for (int wait = 0; wait < 500 && game.unreadInput() > 0; ++wait) usleep(10000);
+    EXPECT_EQ(game.unreadInput(), 0);
+    usleep(200000);
+    ASSERT_TRUE(game.running());
+    game.type("\x03");
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGINT);
+    EXPECT_TRUE(game.modeRestored());
+}
+
+// Another program left the terminal non-blocking: the game waits for keys
+// as on any terminal, and leaves the setting as it found it.
+TEST(Terminal, ANonBlockingTerminalIsWaitedFor) {
+    TerminalGame game({}, {}, nullptr, 24, [](int terminal) {
+        fcntl(terminal, F_SETFL, fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    });
+    ASSERT_TRUE(game.waitFor("Val: "));
+    usleep(300000);
+    ASSERT_TRUE(game.running());
+    game.type("3\r");
+    ASSERT_TRUE(game.waitFor("Karbunga 77 :: Om"));
+    game.type("x4\r");
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(game.modeRestored());
+}
+
+class ScreenThatCannotClear : public testing::TestWithParam<const char*> {};
+
+// People at a terminal that cannot clear are told before the first code,
+// and the game waits for a key before it asks.
+TEST_P(ScreenThatCannotClear, WarnsBeforeTheFirstCode) {
+    TerminalGame game({}, {GetParam()});
+    ASSERT_TRUE(game.waitFor("Val: "));
+    game.type("1\r2\r");
+    ASSERT_TRUE(game.waitFor("Karbunga 77 :: Varning\n=======================\n"
+                             "Skärmen kan inte tömmas här, så en hand kan synas för nästa spelare.\n"
+                             "Spela säkert i en terminal som kan tömma skärmen: utan rör, med TERM satt.\n\n"
+                             "Tryck på valfri tangent för att fortsätta..."));
+    usleep(200000);
+    EXPECT_EQ(game.shown().find("spelkod"), std::string::npos);
+    game.type("x");
+    chooseCode(game, 1, "abc");
+    ASSERT_TRUE(game.waitFor("Spelare 2, mata in en valfri spelkod: "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terms, ScreenThatCannotClear, testing::Values("TERM=dumb", "TERM="),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param) == "TERM=" ? std::string("NoTerm") : std::string("Dumb");
+                         });
 
 TEST(Terminal, DumbTerminalWithAHandPushesItOutOfSightOnCtrlC) {
     TerminalGame game({"--computers=7", "--seed=3"}, {"TERM=dumb"}, nullptr, 20);
@@ -667,6 +918,57 @@ TEST(Terminal, CtrlZTakesTheHandOffTheScreenAndResumeShowsItAgain) {
     ASSERT_TRUE(becomes([&] { return game.drain().find("Dina kort", hand + 1) != std::string::npos; }));
 }
 
+// Types the code once the prompt is up, under the job-control shell.
+void typeWhenAsked(StoppedGame& game, const std::string& prompt, const char* keys) {
+    ASSERT_TRUE(becomes([&] { return endsWith(game.drain(), prompt); })) << game.drain();
+    game.type(keys);
+}
+
+// Whoever is at the keyboard after Ctrl+Z and fg must know the code before
+// the hand is shown again.
+TEST(Terminal, ResumingAtAHandAsksForTheCodeAgain) {
+    StoppedGame game;
+    ASSERT_TRUE(becomes([&] { return game.echoOff(); }));
+    game.type("1\r2\r");
+    for (const char* code : {"abc", "def"}) {
+        typeWhenAsked(game, "mata in en valfri spelkod: ", code);
+        typeWhenAsked(game, "(för kontroll): ", code);
+    }
+    typeWhenAsked(game, "syns INTE): ", "abc");
+    ASSERT_TRUE(becomes([&] { return endsWith(game.drain(), "Lägg kort nummer: "); }));
+    const std::size_t hand = game.drain().size();
+    game.type("\x1a");
+    ASSERT_EQ(game.nextReport(), 'S');
+    game.order('c');
+    typeWhenAsked(game, "Mata in din spelkod (vad du skriver syns INTE): ", "abd");
+    typeWhenAsked(game, "Fel Kod! Försök igen: ", "abc");
+    ASSERT_TRUE(becomes([&] { return endsWith(game.drain(), "Lägg kort nummer: "); }));
+    const std::string after = game.drain().substr(hand);
+    const std::size_t asked = after.find("Mata in din spelkod");
+    ASSERT_NE(asked, std::string::npos);
+    EXPECT_EQ(after.find("Dina kort"), after.find("Dina kort", after.find("Fel Kod!")));
+    EXPECT_LT(asked, after.find("Dina kort"));
+    game.type("\x03");
+    ASSERT_EQ(game.nextReport(), 'E');
+}
+
+// A lone person at a table of computers has no code: the hand comes back
+// at once.
+TEST(Terminal, ResumingAtAHandWithoutCodesShowsItAtOnce) {
+    StoppedGame game({"--computers=7", "--seed=3"});
+    ASSERT_TRUE(becomes([&] { return game.echoOff(); }));
+    game.type("1\r");
+    ASSERT_TRUE(becomes([&] { return endsWith(game.drain(), "Lägg kort nummer: "); }));
+    const std::size_t hand = game.drain().size();
+    game.type("\x1a");
+    ASSERT_EQ(game.nextReport(), 'S');
+    game.order('c');
+    ASSERT_TRUE(becomes([&] { return endsWith(game.drain(), "Lägg kort nummer: ") && game.drain().size() > hand; }));
+    EXPECT_EQ(game.drain().find("spelkod", hand), std::string::npos);
+    game.type("\x03");
+    ASSERT_EQ(game.nextReport(), 'E');
+}
+
 // The game with its standard input and output on pipes.
 std::string runPiped(const std::string& input, int& status) {
     int toGame[2];
@@ -764,7 +1066,7 @@ TEST(Pipe, FailedOutputEndsTheGameWithAReason) {
     close(full);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(said, "karbunga77: kan inte skriva: " + std::string(std::strerror(ENOSPC)) + "\n");
+    EXPECT_EQ(said, "karbunga77: kan inte skriva: Inget utrymme kvar på enheten\n");
 }
 
 TEST(Pipe, ClosedOutputEndsTheGameQuietly) {
@@ -777,6 +1079,16 @@ TEST(Pipe, ClosedOutputEndsTheGameQuietly) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(said, "");
+}
+
+// A million Escapes from a pipe are one key, read with no more stack than
+// one; the game goes on to quit as asked.
+TEST(Pipe, AMillionEscapesEndNormally) {
+    int status = 0;
+    const std::string output = runPiped(std::string(1000000, '\x1b') + "\n4\n", status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(output, kMenu + "\n");
 }
 
 TEST(Pipe, EndOfInputEndsAtAnyRead) {

@@ -29,6 +29,52 @@ bool setUp(int count) {
     return runUntilInputEnds([&] { setupCodes(count, codes); });
 }
 
+struct WarningCase {
+    const char* name;
+    bool inputTerminal;
+    bool outputTerminal;
+    bool warned;
+};
+
+class ScreenThatCannotBeEmptied : public testing::TestWithParam<WarningCase> {};
+
+// People at a terminal whose screen cannot be cleared are told, and must
+// press a key, before the first code; a script has nobody to tell.
+TEST_P(ScreenThatCannotBeEmptied, IsToldBeforeTheFirstCode) {
+    resetAll(1, GetParam().inputTerminal);
+    scriptReset(GetParam().inputTerminal, GetParam().outputTerminal);
+    // The key the warning waits for, once it is up.
+    if (GetParam().warned) scriptType("x");
+    scriptPause();
+    scriptType("abcabc");
+    scriptPause();
+    scriptType("xyzxyz");
+    ASSERT_TRUE(setUp(2));
+    const std::string warning =
+        "Karbunga 77 :: Varning\n=======================\n"
+        "Skärmen kan inte tömmas här, så en hand kan synas för nästa spelare.\n"
+        "Spela säkert i en terminal som kan tömma skärmen: utan rör, med TERM satt.\n"
+        "\nTryck på valfri tangent för att fortsätta...";
+    const std::string output = scriptOutput();
+    // Output to a pipe is not broken to a window's width: only the first
+    // lines are the same either way.
+    const std::string codeHeading = kCodeScreen.substr(0, kCodeScreen.find("Koden"));
+    if (GetParam().warned) {
+        EXPECT_EQ(output.rfind(warning + codeHeading, 0), 0u) << output;
+        EXPECT_EQ(codeOf(0), U"abc");
+    } else {
+        const std::string clear(GetParam().outputTerminal ? kScriptClear : "");
+        EXPECT_EQ(output.rfind(clear + codeHeading, 0), 0u) << output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ScreenThatCannotBeEmptied,
+                         testing::Values(WarningCase{"KeysAndScreenOnATerminal", true, true, false},
+                                         WarningCase{"ScreenToAPipe", true, false, true},
+                                         WarningCase{"KeysFromAPipe", false, true, false},
+                                         WarningCase{"BothPiped", false, false, false}),
+                         [](const testing::TestParamInfo<WarningCase>& info) { return std::string(info.param.name); });
+
 TEST(SetupPlayers, MismatchIsAskedAgainWithoutANewSeparator) {
     resetAll();
     scriptType("abcabd" "abcabc" "xyzxyz");
