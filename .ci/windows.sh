@@ -50,8 +50,8 @@ session() {  # input, program...
   printf '%b' "$input" | timeout 120 "$@"
 }
 
-# Menu, bad choices, both rules pages, About, quit.
-menu_walk='0\nx5\ny-1\nzabc\nq2\nab3\nc4\n'
+# Menu, bad choices, the four rules pages, About, quit.
+menu_walk='0\nx5\ny-1\nzabc\nq2\nabcd3\ne4\n'
 session "$menu_walk" "$posix" >windows-expected.out
 session "$menu_walk" wine "$exe" >windows-actual.out
 cmp windows-expected.out windows-actual.out
@@ -113,7 +113,7 @@ test "$(head -n 1 windows-stderr.out)" = 'karbunga77: invalid seed "x" (must be 
 session "$menu_walk" env LANGUAGE=en "$posix" >windows-expected.out
 session "$menu_walk" env LANGUAGE=en wine "$exe" >windows-actual.out
 cmp windows-expected.out windows-actual.out
-grep -q 'Rules (Page 2/2)' windows-actual.out
+grep -q 'Rules (Page 4/4)' windows-actual.out
 echo "windows: English help, mistakes and screens, equal to the POSIX build's"
 
 # The same seed and keys give the same game as the POSIX build.
