@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the whole-program fuzz target with clang and runs it from the seed
-# corpus for a bounded time; a crash, a sanitizer report, a broken invariant
-# or an input that runs longer than the timeout fails the run.
+# Builds the whole-program fuzz target and the table protocol's with clang
+# and runs each from its seed corpus for a bounded time; a crash, a
+# sanitizer report, a broken invariant or an input that runs longer than
+# the timeout fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-120}
@@ -16,4 +17,12 @@ findings=build-fuzz/findings
 mkdir -p "$findings"
 ./build-fuzz/fuzz/karbunga_fuzz -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
   -dict=fuzz/karbunga.dict -artifact_prefix="$findings/" "$work" fuzz/corpus
+rm -rf "$work"
+
+# The table protocol's decoders, from a few valid frames, for a quarter of
+# the time.
+cmake --build build-fuzz -j2 --target karbunga_fuzz_table
+work=$(mktemp -d)
+./build-fuzz/fuzz/karbunga_fuzz_table -max_total_time="$(( (seconds + 3) / 4 ))" -timeout=10 -print_final_stats=1 \
+  -artifact_prefix="$findings/table-" "$work" fuzz/table_corpus
 rm -rf "$work"

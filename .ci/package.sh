@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-session='2\nx\ny\n4\n'
+session='2\nxyzw4\n'
 
 warnings=$(groff -k -man -Tutf8 -ww "$build/karbunga77.6" 2>&1 >/dev/null)
 if [ -n "$warnings" ]; then
@@ -53,7 +53,7 @@ test "$(zcat "$root/usr/share/doc/karbunga77/changelog.gz")" = "$(cat NEWS.md)"
 printf "$session" | "$build/karbunga77" >package-expected.out
 printf "$session" | "$root/usr/games/karbunga77" >package-actual.out
 cmp package-expected.out package-actual.out
-grep -q 'Regler (Sida 2/2)' package-actual.out
+grep -q 'Regler (Sida 4/4)' package-actual.out
 
 apt-get install -y "$deb"
 man -w karbunga77
@@ -67,7 +67,7 @@ bash -c "source $completion; complete -p karbunga77" | grep -q '_karbunga77 karb
 levels=$(bash -c "source $completion; COMP_WORDS=(karbunga77 --level h); COMP_CWORD=2; _karbunga77; echo \${COMPREPLY[*]}")
 test "$levels" = hard
 options=$(bash -c "source $completion; COMP_WORDS=(karbunga77 --); COMP_CWORD=1; _karbunga77; echo \${COMPREPLY[*]}")
-test "$options" = "--computers= --level= --seed= --help --version"
+test "$options" = "--computers= --level= --seed= --table= --name= --allow= --socket= --help --version"
 apt-get remove -y karbunga77
 rm -rf "$prefix" "$root" "$(dirname "$(dirname "${debs[0]}")")" "$(dirname "$(dirname "${debs[1]}")")" \
   package-expected.out package-actual.out

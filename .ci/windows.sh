@@ -50,8 +50,8 @@ session() {  # input, program...
   printf '%b' "$input" | timeout 120 "$@"
 }
 
-# Menu, bad choices, both rules pages, About, quit.
-menu_walk='0\nx5\ny-1\nzabc\nq2\nab3\nc4\n'
+# Menu, bad choices, the four rules pages, About, quit.
+menu_walk='0\nx5\ny-1\nzabc\nq2\nabcd3\ne4\n'
 session "$menu_walk" "$posix" >windows-expected.out
 session "$menu_walk" wine "$exe" >windows-actual.out
 cmp windows-expected.out windows-actual.out
@@ -87,6 +87,13 @@ test "$status" = 2
 test "$(head -n 1 windows-stderr.out)" = 'karbunga77: ogiltig nivå "svår" (ska vara easy, normal eller hard)'
 echo "windows: help and mistakes in UTF-8, /? and --help=1 as Windows users expect"
 
+# Tables need local sockets: Windows says so plainly.
+status=0
+timeout 60 wine "$exe" --table=fika </dev/null >windows-stdout.out 2>windows-stderr.out || status=$?
+test "$status" = 2
+test "$(head -n 1 windows-stderr.out)" = 'karbunga77: spel vid bord finns inte på Windows än'
+echo "windows: --table says tables are not available there yet"
+
 # A CR whose LF comes in the next block of a file is still one Enter:
 # 4095 empty lines put the CR at the end of the first 4096-byte read.
 { printf '%4095s' '' | tr ' ' '\n'; printf '3\r\nx4\r\n'; } >windows-input.txt
@@ -106,7 +113,7 @@ test "$(head -n 1 windows-stderr.out)" = 'karbunga77: invalid seed "x" (must be 
 session "$menu_walk" env LANGUAGE=en "$posix" >windows-expected.out
 session "$menu_walk" env LANGUAGE=en wine "$exe" >windows-actual.out
 cmp windows-expected.out windows-actual.out
-grep -q 'Rules (Page 2/4)' windows-actual.out
+grep -q 'Rules (Page 4/4)' windows-actual.out
 echo "windows: English help, mistakes and screens, equal to the POSIX build's"
 
 # The same seed and keys give the same game as the POSIX build.

@@ -36,6 +36,8 @@ done >"$work/memory.txt"
 "$build/bench/karbunga_arena" --games 2000 --levels hard,normal,normal,normal --seed 13 >"$work/arena-hard-13.txt"
 "$build/bench/karbunga_arena" --games 20000 --levels normal,easy,easy,easy --seed 2026 >"$work/arena-easy.txt"
 "$build/bench/karbunga_arena" --games 20000 --levels normal,normal,normal,normal --seed 2026 >"$work/arena-normal.txt"
+"$build/bench/karbunga_table_load" 200 10 100 >"$work/table-paced.txt"
+"$build/bench/karbunga_table_load" 200 10 0 >"$work/table-flat.txt"
 
 python3 - "$work" bench/RESULTS.md <<'PY'
 import json, os, platform, subprocess, sys, datetime
@@ -68,6 +70,8 @@ hard_levels, hard_share, _, hard_p99, hard_avoidable = arena("arena-hard.txt")
 hard_levels_13, _, _, _, _ = arena("arena-hard-13.txt")
 easy_levels, easy_share, _, _, _ = arena("arena-easy.txt")
 _, _, normal_speed, _, _ = arena("arena-normal.txt")
+paced = pairs("table-paced.txt")
+flat = pairs("table-flat.txt")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "unknown")
 
 def met(ok):
@@ -113,6 +117,10 @@ lines = [
     f"| normal against three easy, 4 seats | normal: {easy_levels['normal']} | at least 95% over 20000 games | {met(easy_share['normal'] >= 95)} |",
     f"| a hard decision, 99th percentile | {hard_p99:.1f} ms | at most 50 ms | {met(hard_p99 <= 50)} |",
     f"| four normal computers, headless | {normal_speed:.0f} games/s | at least 100000 games/s | {met(normal_speed >= 100000)} |",
+    f"| table server, 200 tables, people typing 100 ms after their turn: card typed to every seat of its table | median {float(paced['median_ms']):.2f} ms, p99 {float(paced['p99_ms']):.2f} ms ({paced['cards_laid']} cards in {paced['seconds']} s) | p99 at most 10 ms | {met(float(paced['p99_ms']) <= 10)} |",
+    f"| the same with people typing at once, flat out | median {float(flat['median_ms']):.2f} ms, p99 {float(flat['p99_ms']):.2f} ms ({flat['cards_laid']} cards in {flat['seconds']} s) | (measured only) | |",
+    f"| table server memory per table | {float(paced['kb_per_table']):.1f} KB ({paced['idle_kb']} KB idle, {paced['peak_kb']} KB with 200 tables) | at most 200 KB | {met(float(paced['kb_per_table']) <= 200)} |",
+    f"| table server processor time per card laid | {float(paced['cpu_us_per_card']):.1f} us paced, {float(flat['cpu_us_per_card']):.1f} us flat out | (measured only) | |",
     "",
     "The writes are counted under strace with the keys of a session (menu, rules,",
     "About, a whole game) fed one at a time, so that the game waits at every",
@@ -120,6 +128,13 @@ lines = [
     "is the median of five runs of `/usr/bin/time`. The computer players are",
     "measured by `karbunga_arena` on one thread, with the seats rotating so",
     "that every level sits in every seat equally often.",
+    "",
+    "The table server is measured by `karbunga_table_load`: 200 tables of two",
+    "scripted people and two normal computers each, all playing at once over",
+    "the server's socket, the people laying the first card of their hand. A",
+    "card's time runs from the person's message to the moment both people at",
+    "its table have the view that follows; memory is the server's resident",
+    "size, and its processor time is divided by the cards laid meanwhile.",
     "",
 ]
 open(out, "w").write("\n".join(lines))

@@ -239,6 +239,7 @@ int nextByte(int timeoutMs) {
         flushOrStop();
         byte = platformReadByte(timeoutMs);
         if (byte == kTimedOut) return kTimedOut;
+        if (byte == kWatchedReady) throw WatchedInput{};
     }
     // A terminal whose input ends has gone away as surely as one that hung up.
     if (byte == kStopped || (byte == kInputEnded && stopsHeld && platformInputIsTerminal())) {
@@ -469,6 +470,8 @@ const char* translatePlural(const char* singular, const char* plural, unsigned l
 }
 
 void chooseLanguage() { platformChooseLanguage(); }
+
+void watchInput(int fd) { platformWatch(fd); }
 
 std::string formatted(const char* pattern, ...) {
     std::va_list arguments;

@@ -20,6 +20,12 @@ struct EndOfInput {};
 // end: the game saves itself between two cards and the program ends.
 struct Interrupted {};
 
+// Thrown by a read that waits for a key when the descriptor given to
+// watchInput has something to read first; what was typed of a number is
+// kept for the next read.
+struct WatchedInput {};
+void watchInput(int fd);
+
 // Thrown when the output can take no more: nobody can see the game. A
 // closed pipe is quiet; anything else has a reason worth telling.
 struct OutputFailed {

@@ -18,9 +18,12 @@ constexpr int kResumed = -3;
 // The window changed its size while the game waited: the screen is to be
 // drawn again for it.
 constexpr int kResized = -4;
+// A read that would wait for a key found the watched descriptor readable
+// first (see platformWatch).
+constexpr int kWatchedReady = -5;
 // While stops are held: the terminal has gone away or the system has asked
 // the program to end. Every read gives this from then on.
-constexpr int kStopped = -5;
+constexpr int kStopped = -6;
 
 // A seed for the cards from the system's source of randomness: nobody can
 // work the deal out from the time the game started.
@@ -56,6 +59,10 @@ void platformEndStopped();
 // kResumed or kResized as above. Typed bytes arrive as UTF-8 whatever the
 // terminal's own encoding.
 int platformReadByte(int timeoutMs);
+// While fd is not -1, a read that waits for a key with no timeout returns
+// kWatchedReady when fd has something to read before a key comes: a
+// client of a table waits for its person and its server at once.
+void platformWatch(int fd);
 // A byte that is there already, without waiting: what has been typed ahead
 // or piped. kTimedOut when reading would have to wait.
 int platformPollByte();

@@ -54,6 +54,7 @@ volatile sig_atomic_t stopped = 0;
 volatile sig_atomic_t stopsHeld = 0;
 volatile sig_atomic_t stopSignal = 0;
 int lastWriteError = 0;
+int watchedFd = -1;
 
 // What the handlers write to take a hand off the screen: the clear
 // sequence, or a window's worth of line ends. Empty while no hand shows.
@@ -344,6 +345,18 @@ void decodeTyped(unsigned char byte) {
 
 /*** input ***/
 
+// Waits for a key or the watched descriptor; true when the descriptor is
+// readable and no key is.
+bool watchedFirst() {
+    for (;;) {
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {watchedFd, POLLIN, 0}};
+        const int ready = poll(fds, 2, -1);
+        if (resumed) return false;
+        if (ready > 0) return fds[0].revents == 0 && fds[1].revents != 0;
+        if (ready < 0 && errno != EINTR) return false;
+    }
+}
+
 // -1: nothing came in time; 0: the game was resumed while waiting; 1: input.
 int waitForInput(int timeoutMs) {
     for (;;) {
@@ -513,6 +526,9 @@ int platformReadByte(int timeoutMs) {
             const int ready = waitForInput(timeoutMs);
             if (ready == 0) return takeResumed();
             if (ready < 0) return kTimedOut;
+        } else if (watchedFd >= 0) {
+            if (watchedFirst()) return kWatchedReady;
+            if (resumed) return takeResumed();
         }
         const int filled = fillInput();
         if (filled == 0) return takeResumed();
@@ -520,6 +536,8 @@ int platformReadByte(int timeoutMs) {
     }
     return takeBuffered();
 }
+
+void platformWatch(int fd) { watchedFd = fd; }
 
 int platformPollByte() {
     if (stopSignal) return kStopped;

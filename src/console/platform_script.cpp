@@ -154,6 +154,9 @@ int platformReadByte(int timeoutMs) {
     return input[nextInput++];
 }
 
+// Scripted input is all there is to wait for.
+void platformWatch(int) {}
+
 // A pause in the script, or its end, is where the program would wait.
 int platformPollByte() {
     if (nextInput >= input.size() || isMark(input[nextInput])) return kTimedOut;

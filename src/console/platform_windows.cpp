@@ -254,6 +254,9 @@ int platformReadByte(int timeoutMs) {
     return static_cast<unsigned char>(translated[nextTranslated++]);
 }
 
+// Tables are not played on Windows: nothing else is ever watched.
+void platformWatch(int) {}
+
 int platformPollByte() {
     if (nextTranslated < translated.size()) return static_cast<unsigned char>(translated[nextTranslated++]);
     // A console can be asked without waiting; a pipe or a file is read when

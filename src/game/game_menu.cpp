@@ -89,8 +89,7 @@ ComputerRandom tipsRandom(const View& view) {
 // What the hard level makes of the hand, from this seat's view alone: the
 // chance to win after each card, what the card does now, and the card it
 // would lay. The noise is the widest 95% margin of the figures shown.
-void showAdvice(const Game& game) {
-    const View view = viewOf(game);
+void showAdvice(const View& view) {
     ComputerRandom random = tipsRandom(view);
     const HandEstimate estimate = estimateHand(view, random);
     double widest = 0.0;
@@ -121,22 +120,29 @@ void showAdvice(const Game& game) {
 }  // namespace
 
 void runGameMenu(const Game* game, const KeptGame* kept) {
+    if (game == nullptr) return runSeatMenu(nullptr, kept);
+    const View view = viewOf(*game);
+    runSeatMenu(&view, kept);
+}
+
+void runSeatMenu(const View* view, const KeptGame* kept) {
+    const bool tips = view != nullptr;
     for (;;) {
         clearScreen();
         printHeading(_("Paus"));
-        if (game != nullptr) {
+        if (tips) {
             print(_("1. Fortsätt spelet\n"), _("2. Tips\n"), _("3. Regler\n"), _("4. Avsluta spelet\n"));
         } else {
             print(_("1. Fortsätt spelet\n"), _("2. Regler\n"), _("3. Avsluta spelet\n"));
         }
-        if (kept != nullptr) print(formatted(_("%d. Spara och avsluta\n"), game != nullptr ? kSave : kSave - 1));
+        if (kept != nullptr) print(formatted(_("%d. Spara och avsluta\n"), tips ? kSave : kSave - 1));
         print("\n", _("Val: "));
-        switch (readChoice(game != nullptr, kept != nullptr)) {
+        switch (readChoice(tips, kept != nullptr)) {
             case kGoOn:
                 return;
             case kAdvice:
                 // Straight back to the hand: the advice is for this card.
-                showAdvice(*game);
+                showAdvice(*view);
                 return;
             case kRules:
                 showRules();

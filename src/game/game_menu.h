@@ -20,6 +20,9 @@ struct GameSaved {};
 // (at a code prompt, where no hand may be advised on) it has no tips. A
 // game that can be kept can be saved.
 void runGameMenu(const Game* game, const KeptGame* kept = nullptr);
+// The same from what the seat knows, null for none: at a table of
+// terminals the seat's view is all a client has of the game.
+void runSeatMenu(const View* view, const KeptGame* kept = nullptr);
 
 // Asks the question until j or n is typed (Escape is no): a stray key
 // decides nothing.

@@ -130,12 +130,19 @@ void printNews(const SeatView& view, int rowsLeft, bool compact) {
     print(lines, compact ? "" : "\n");
 }
 
-// "2-4", or "4" for one computer: the computers take the last seats.
+// The computers' seats as runs: "2-4", "4", or "2, 4-5" where people
+// who left a shared table have given their seats to computers.
 std::string computerSeats(const SeatView& view) {
-    int first = view.count;
-    while (first > 0 && view.computer[first - 1]) --first;
-    std::string seats = std::to_string(first + 1);
-    if (view.count - first > 1) seats += "-" + std::to_string(view.count);
+    std::string seats;
+    for (int first = 0; first < view.count; ++first) {
+        if (!view.computer[first]) continue;
+        int last = first;
+        while (last + 1 < view.count && view.computer[last + 1]) ++last;
+        if (!seats.empty()) seats += ", ";
+        seats += std::to_string(first + 1);
+        if (last > first) seats += "-" + std::to_string(last + 1);
+        first = last;
+    }
     return seats;
 }
 
@@ -186,6 +193,13 @@ std::string tableLines(const SeatView& view) {
     if (computers > 0) {
         lines += formatted(P_("Dator: %s. ", "Datorer: %s. ", computers), computerSeats(view).c_str());
     }
+    if (view.seat != view.current) {
+        // A seat that watches another play: who plays, and who comes next.
+        const std::string playing = seatName(view, view.current);
+        return lines + formatted(view.direction > 0 ? _("Spelordningen går framåt; efter %s kommer %s.\n")
+                                                    : _("Spelordningen går bakåt; efter %s kommer %s.\n"),
+                                 playing.c_str(), next.c_str());
+    }
     return lines + formatted(view.direction > 0 ? _("Spelordningen går framåt; efter dig kommer %s.\n")
                                                 : _("Spelordningen går bakåt; efter dig kommer %s.\n"),
                              next.c_str());
@@ -195,6 +209,15 @@ std::string tableLines(const SeatView& view) {
 // more are owed for the 2x cards of the turn before.
 std::string owedLine(const SeatView& view) {
     const int owed = view.cardsToPlay;
+    if (view.seat != view.current) {
+        // A seat that watches: what the seat at play owes, its reason in the news.
+        const std::string playing = seatName(view, view.current);
+        if (view.cardsPlayed > 0) {
+            return formatted(P_("%s ska lägga %d kort till.", "%s ska lägga %d kort till.", owed), playing.c_str(),
+                             owed);
+        }
+        return formatted(P_("%s ska lägga %d kort.", "%s ska lägga %d kort.", owed), playing.c_str(), owed);
+    }
     if (view.cardsPlayed > 0) {
         return formatted(P_("Du ska lägga %d kort till.", "Du ska lägga %d kort till.", owed), owed);
     }
@@ -239,7 +262,7 @@ void drawTurnScreen(const SeatView& view) {
     // without its blank lines, the hand on one line.
     const bool compact = fullRows + (view.news.empty() ? 0 : 2) > rows;
     clearScreen();
-    printHeading(formatted(_("Spelare %d"), view.seat + 1));
+    printHeading(view.names[view.seat].empty() ? formatted(_("Spelare %d"), view.seat + 1) : view.names[view.seat]);
     if (compact) {
         std::string hand = _("Dina kort:");
         for (int position = 1; position <= kHandSize; ++position) {

@@ -6,6 +6,9 @@
 #include "../game/keeping.h"
 #include "menu.h"
 #include "options.h"
+#ifndef _WIN32
+#include "../table/client.h"
+#endif
 
 namespace {
 
@@ -42,6 +45,15 @@ int main(int argc, char* argv[]) {
         return line.status;
     }
     const Options& options = line.options;
+#ifndef _WIN32
+    if (!options.table.empty()) {
+        try {
+            return playAtTable(options);
+        } catch (const OutputFailed& failure) {
+            return outputFailed(failure);
+        }
+    }
+#endif
     const std::uint32_t seed = options.seeded ? options.seed : platformRandomSeed();
     Session session{Random{seed}, ComputerRandom{seed}, options.computers, options.level};
     openConsole();

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "../console/console.h"
+#include "../table/protocol.h"
 #include "version.h"
 
 namespace {
@@ -25,6 +26,11 @@ const char* const kHelp = N_(
     "  -s, --seed=N       blanda korten från fröet N (0-4294967295) i stället för\n"
     "                     slumpen; samma frö och samma tangenter ger samma spel\n"
     "  -S, --stats        visa resultaten mot datorn och avsluta\n"
+    "  -t, --table=NAMN   sätt dig vid bordet NAMN, var och en i sin egen terminal\n"
+    "                     (öppnar bordet om ingen har gjort det)\n"
+    "      --name=NAMN    namnet de andra vid bordet ser (förval: användarnamnet)\n"
+    "      --allow=ANV[,ANV]  släpp in fler lokala konton vid bordet du öppnar\n"
+    "      --socket=SÖKVÄG    lyssna även på SÖKVÄG för bordet du öppnar\n"
     "  -h, --help         visa den här hjälpen och avsluta\n"
     "  -V, --version      visa versionen och avsluta\n");
 
@@ -43,13 +49,20 @@ const char* const kHelpInput = N_(
     "Mer information: man karbunga77\n");
 #endif
 
-constexpr const char* kShortOptions = ":c:l:s:ShV";
+constexpr const char* kShortOptions = ":c:l:s:St:hV";
+constexpr int kNameOption = 256;
+constexpr int kAllowOption = 257;
+constexpr int kSocketOption = 258;
 
 const option kLongOptions[] = {
     {"computers", required_argument, nullptr, 'c'},
     {"level", required_argument, nullptr, 'l'},
     {"seed", required_argument, nullptr, 's'},
     {"stats", no_argument, nullptr, 'S'},
+    {"table", required_argument, nullptr, 't'},
+    {"name", required_argument, nullptr, kNameOption},
+    {"allow", required_argument, nullptr, kAllowOption},
+    {"socket", required_argument, nullptr, kSocketOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -155,6 +168,32 @@ CommandLine optionError(char* argv[]) {
     return usageError(formatted(_("okänd flagga \"%s\""), shown(written).c_str()));
 }
 
+// The accounts of "anna,bo", each a login name, which holds no control
+// character.
+bool parseUsers(const char* text, std::vector<std::string>& users) {
+    std::string rest = text;
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        const std::string user = rest.substr(0, comma);
+        if (!validPersonName(user)) return false;
+        users.push_back(user);
+        if (comma == std::string::npos) return true;
+        rest.erase(0, comma + 1);
+    }
+}
+
+// Options that belong to a table need one.
+CommandLine checkTable(const CommandLine& line) {
+    const Options& options = line.options;
+#ifdef _WIN32
+    if (!options.table.empty()) return usageError(_("spel vid bord finns inte på Windows än"));
+#endif
+    if (options.table.empty() && (!options.name.empty() || !options.allow.empty() || !options.socket.empty())) {
+        return usageError(_("flaggorna --name, --allow och --socket gäller bara med --table"));
+    }
+    return line;
+}
+
 CommandLine help() {
     CommandLine line;
     line.out = std::string(_(kHelp)) + "\n" + _(kHelpInput);
@@ -202,6 +241,28 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
             case 'S':
                 line.stats = true;
                 break;
+            case 't':
+                if (!validTableName(optarg)) {
+                    return usageError(formatted(
+                        _("ogiltigt bordsnamn \"%s\" (1-32 bokstäver a-z, siffror, - och _)"), shown(optarg).c_str()));
+                }
+                line.options.table = optarg;
+                break;
+            case kNameOption:
+                // The name is not repeated: it may hold the very control
+                // characters that make it wrong.
+                if (!validPersonName(optarg)) return usageError(_("ogiltigt namn (1-32 tecken, inga styrtecken)"));
+                line.options.name = optarg;
+                break;
+            case kAllowOption:
+                if (!parseUsers(optarg, line.options.allow)) {
+                    return usageError(formatted(_("ogiltig lista av användare \"%s\""), shown(optarg).c_str()));
+                }
+                break;
+            case kSocketOption:
+                if (optarg[0] == '\0') return usageError(_("--socket kräver en sökväg"));
+                line.options.socket = optarg;
+                break;
             case 'h':
                 return help();
             case 'V':
@@ -216,5 +277,5 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     // The results are shown instead of a game, after every option has
     // been checked.
     if (line.stats) line.play = false;
-    return line;
+    return checkTable(line);
 }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "../computer/computer.h"
 
@@ -13,6 +14,14 @@ struct Options {
     // The last this many seats of every game are computer players.
     int computers = 0;
     Level level = Level::Normal;
+    // A table to sit at instead of the menu; empty for the menu.
+    std::string table;
+    // The name the others at the table see; empty for the login name.
+    std::string name;
+    // Other local accounts the table admits, by name.
+    std::vector<std::string> allow;
+    // Where the table listens besides the user's own folder.
+    std::string socket;
 };
 
 // What parsing asks main() to do: play with the options, or write the

@@ -163,7 +163,24 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"StatsTakesNoValue", {"--stats=all"}, 2,
                      "karbunga77: flaggan \"--stats\" tar inget värde\n" + kTryHelp, ""},
         ArgumentCase{"StatsAfterAMistakeIsAMistake", {"--stats", "--level=x"}, 2,
-                     "karbunga77: ogiltig nivå \"x\" (ska vara easy, normal eller hard)\n" + kTryHelp, ""}),
+                     "karbunga77: ogiltig nivå \"x\" (ska vara easy, normal eller hard)\n" + kTryHelp, ""},
+        ArgumentCase{"TableNameWithBlank", {"--table=fika bord"}, 2,
+                     "karbunga77: ogiltigt bordsnamn \"fika bord\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp,
+                     ""},
+        ArgumentCase{"TableNameTooLong", {"-t", std::string(33, 'a')}, 2,
+                     "karbunga77: ogiltigt bordsnamn \"" + std::string(33, 'a') +
+                         "\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp,
+                     ""},
+        ArgumentCase{"TableNameWithEscape", {"--table=\x1b[2J"}, 2,
+                     "karbunga77: ogiltigt bordsnamn \"\\x1b[2J\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp, ""},
+        ArgumentCase{"AllowWithEmptyUser", {"-tfika", "--allow=anna,"}, 2,
+                     "karbunga77: ogiltig lista av användare \"anna,\"\n" + kTryHelp, ""},
+        ArgumentCase{"TableNameEmpty", {"--table="}, 2,
+                     "karbunga77: ogiltigt bordsnamn \"\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp, ""},
+        ArgumentCase{"PersonNameWithEscape", {"-tfika", "--name=\x1b[2J"}, 2,
+                     "karbunga77: ogiltigt namn (1-32 tecken, inga styrtecken)\n" + kTryHelp, ""},
+        ArgumentCase{"NameWithoutTable", {"--name=anna"}, 2,
+                     "karbunga77: flaggorna --name, --allow och --socket gäller bara med --table\n" + kTryHelp, ""}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 TEST(Arguments, HelpNamesEveryOptionAndTheManualPage) {

@@ -47,8 +47,8 @@ TEST(SeatView, HoldsTheSeatsOwnHandAndNoDrawnCard) {
     EXPECT_TRUE(seatViewOf(table.game, &table.chronicle, 1).news.empty());
 }
 
-// A seat that waits for another's card sees its hand and the table, and
-// no prompt to lay a card.
+// A seat that waits for another's card sees its hand and the table, told
+// from its own side, and no prompt to lay a card.
 TEST(SeatView, AWaitingSeatGetsNoCardPrompt) {
     TableFixture table;
     drawTurnScreen(seatViewOf(table.game, &table.chronicle, 0));
@@ -56,10 +56,10 @@ TEST(SeatView, AWaitingSeatGetsNoCardPrompt) {
     EXPECT_EQ(screensOf(scriptOutput()).back(),
               "Karbunga 77 :: Spelare 1\n=========================\n\n"
               "Spelare 2 lade 10: summan 10.\n\n"
-              "Du ska lägga 1 kort.\n\n"
+              "Spelare 3 (dator) ska lägga 1 kort.\n\n"
               "Bordssumma: 10\n"
               "Spelmarker: Spelare 1 (du): 3, Spelare 2: 2, Spelare 3: 1\n"
-              "Dator: 3. Spelordningen går framåt; efter dig kommer Spelare 1.\n\n"
+              "Dator: 3. Spelordningen går framåt; efter Spelare 3 (dator) kommer Spelare 1.\n\n"
               "Dina kort\n----------\n1: 2\n2: 3\n3: 4\n4: 5\n");
     EXPECT_TRUE(scriptSecretShown());
 }
@@ -70,6 +70,23 @@ TEST(SeatView, AChosenNameStandsForTheNumber) {
     EXPECT_EQ(seatName(view, 2), "Spelare 3 (dator)");
     view.names[2] = "Ada";
     EXPECT_EQ(seatName(view, 2), "Ada");
+}
+
+// At a shared table a person who leaves gives the seat to a computer
+// wherever it is: the computers' seats are told as runs.
+TEST(SeatView, ComputersInAnySeatsAreToldAsRuns) {
+    TableFixture table;
+    SeatView view = seatViewOf(table.game, &table.chronicle, 0);
+    view.names[0] = "Ada";
+    view.count = 6;
+    view.computer = {false, true, false, true, true, true};
+    view.current = 0;
+    drawTurnScreen(view);
+    flushOutput();
+    const std::string screen = screensOf(scriptOutput()).back();
+    EXPECT_EQ(screen.rfind("Karbunga 77 :: Ada\n===================\n", 0), 0u) << screen;
+    EXPECT_NE(screen.find("Datorer: 2, 4-6. Spelordningen"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("efter dig kommer"), std::string::npos) << screen;
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+// A table server under load: 200 tables of four seats, two scripted people
+// and two normal computers at each, all playing at once. Measures the time
+// from a card typed to the view that follows it reaching every person at
+// that table, the server's memory per table and its processor time per
+// card laid. The people are protocol clients that lay their first card
+// the moment it is their turn, so the load is as heavy as it can be.
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "table/places.h"
+#include "table/protocol.h"
+#include "table/server.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Person {
+    int fd = -1;
+    int table = 0;
+    std::string in;
+    bool host = false;
+    // Its turn has come, and it lays once the last card's view is in and
+    // its time to think is over.
+    bool due = false;
+    Clock::time_point dueAt;
+};
+
+struct TableLoad {
+    // When the last card was typed, and which of its two people have seen
+    // the view that followed.
+    Clock::time_point typed;
+    bool waiting = false;
+    int seen = 0;
+};
+
+long residentKb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmRSS:") {
+            long kb = 0;
+            status >> kb;
+            return kb;
+        }
+    }
+    return 0;
+}
+
+double processorSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    std::vector<std::string> fields;
+    std::size_t at = close + 2;
+    while (at < text.size()) {
+        const std::size_t end = text.find(' ', at);
+        fields.push_back(text.substr(at, end - at));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    // utime and stime are fields 14 and 15 of the line, 12 and 13 here.
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void sendFrame(int fd, MessageType type, const std::string& body) {
+    const std::string bytes = frameBytes(type, body);
+    if (send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) std::exit(1);
+}
+
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const int tables = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
+    // How long a scripted person takes to type a card; 0 for at once.
+    const int paceMs = argc > 3 ? std::atoi(argv[3]) : 0;
+    char pattern[] = "/tmp/karbunga-load-XXXXXX";
+    const std::string folder = std::string(mkdtemp(pattern)) + "/karbunga77";
+    if (!checkFolder(folder).empty()) return 1;
+    const pid_t server = fork();
+    if (server == 0) _exit(runServer(folder));
+    int fd = -1;
+    for (int tries = 0; tries < 500 && fd < 0; ++tries) {
+        fd = connectTo(serverSocket(folder));
+        if (fd < 0) usleep(10000);
+    }
+    if (fd < 0) return 1;
+    close(fd);
+    const long idleKb = residentKb(server);
+
+    std::vector<Person> people;
+    std::vector<TableLoad> loads(static_cast<std::size_t>(tables));
+    for (int table = 0; table < tables; ++table) {
+        for (int person = 0; person < 2; ++person) {
+            Hello hello;
+            hello.table = "t" + std::to_string(table);
+            hello.name = person == 0 ? "anna" : "bo";
+            hello.computers = 2;
+            hello.seeded = true;
+            hello.seed = static_cast<std::uint32_t>(table);
+            Person one;
+            one.fd = connectTo(serverSocket(folder));
+            one.table = table;
+            one.host = person == 0;
+            sendFrame(one.fd, MessageType::Hello, encodeHello(hello));
+            people.push_back(one);
+            // The host is seated before the other comes.
+            if (person == 0) usleep(200);
+        }
+    }
+    std::vector<double> latencies;
+    long cards = 0;
+    long peakKb = 0;
+    bool started = false;
+    double startCpu = 0;
+    auto nextLook = Clock::now();
+    const auto begin = Clock::now();
+    auto end = begin + std::chrono::seconds(seconds + 5);
+    while (Clock::now() < end) {
+        std::vector<pollfd> fds;
+        for (const Person& one : people) fds.push_back({one.fd, POLLIN, 0});
+        poll(fds.data(), fds.size(), paceMs > 0 ? 1 : 100);
+        for (std::size_t index = 0; index < people.size(); ++index) {
+            if (fds[index].revents == 0) continue;
+            Person& one = people[index];
+            char buffer[65536];
+            const ssize_t got = recv(one.fd, buffer, sizeof buffer, 0);
+            if (got <= 0) return 1;
+            one.in.append(buffer, static_cast<std::size_t>(got));
+            Frame frame;
+            while (popFrame(one.in, frame) == FrameStatus::Complete) {
+                TableLoad& load = loads[static_cast<std::size_t>(one.table)];
+                if (frame.type == MessageType::Lobby) {
+                    Lobby lobby;
+                    decodeLobby(frame.body, lobby);
+                    if (one.host && lobby.seats.size() == 4) sendFrame(one.fd, MessageType::Start, "");
+                    continue;
+                }
+                if (frame.type == MessageType::End) {
+                    if (one.host) sendFrame(one.fd, MessageType::Again, "");
+                    continue;
+                }
+                if (frame.type != MessageType::Turn) continue;
+                Turn turn;
+                decodeTurn(frame.body, turn);
+                if (one.host) ++cards;
+                if (load.waiting && ++load.seen == 2) {
+                    load.waiting = false;
+                    latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - load.typed).count());
+                }
+                const SeatView& view = turn.view;
+                one.due = view.current == view.seat && !view.out[static_cast<std::size_t>(view.seat)];
+                one.dueAt = Clock::now() + std::chrono::milliseconds(paceMs);
+            }
+        }
+        for (Person& one : people) {
+            TableLoad& load = loads[static_cast<std::size_t>(one.table)];
+            if (!one.due || load.waiting || Clock::now() < one.dueAt) continue;
+            one.due = false;
+            load.typed = Clock::now();
+            load.waiting = true;
+            load.seen = 0;
+            sendFrame(one.fd, MessageType::Lay, encodeLay({0}));
+        }
+        // The first seconds seat everyone; the measuring starts after them.
+        if (!started && Clock::now() - begin > std::chrono::seconds(5)) {
+            started = true;
+            latencies.clear();
+            cards = 0;
+            startCpu = processorSeconds(server);
+            end = Clock::now() + std::chrono::seconds(seconds);
+        }
+        if (Clock::now() >= nextLook) {
+            peakKb = std::max(peakKb, residentKb(server));
+            nextLook = Clock::now() + std::chrono::milliseconds(200);
+        }
+    }
+    const double cpu = processorSeconds(server) - startCpu;
+    // Name and value, a line each, for bench/run.sh to read.
+    std::printf("tables %d\npace_ms %d\nseconds %d\ncards_typed %zu\ncards_laid %ld\n", tables, paceMs, seconds,
+                latencies.size(), cards);
+    std::printf("median_ms %.3f\np99_ms %.3f\n", percentile(latencies, 0.5), percentile(latencies, 0.99));
+    std::printf("idle_kb %ld\npeak_kb %ld\nkb_per_table %.1f\n", idleKb, peakKb,
+                static_cast<double>(peakKb - idleKb) / tables);
+    std::printf("cpu_us_per_card %.1f\n", cards > 0 ? cpu * 1e6 / static_cast<double>(cards) : 0.0);
+    for (const Person& one : people) close(one.fd);
+    int status = 0;
+    waitpid(server, &status, 0);
+    std::system(("rm -rf '" + folder.substr(0, folder.rfind('/')) + "'").c_str());
+    return 0;
+}

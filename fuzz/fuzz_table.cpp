@@ -1,0 +1,42 @@
+// What a table server makes of a client's bytes: frames taken one after
+// another as the server takes them, each body given to the decoder of its
+// type. A crash, a sanitizer report or a read past the bytes fails the run;
+// whatever decodes must encode to the very same body.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "table/protocol.h"
+
+namespace {
+
+template <typename Message>
+void roundTrip(const std::string& body, bool (*decode)(std::string_view, Message&),
+               std::string (*encode)(const Message&)) {
+    Message message;
+    if (decode(body, message) && encode(message) != body) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (;;) {
+        Frame frame;
+        std::size_t used = 0;
+        if (takeFrame(bytes, frame, used) != FrameStatus::Complete) break;
+        if (used < kFrameHeader || used > bytes.size()) std::abort();
+        bytes.remove_prefix(used);
+        switch (frame.type) {
+            case MessageType::Hello: roundTrip<Hello>(frame.body, decodeHello, encodeHello); break;
+            case MessageType::Lay: roundTrip<Lay>(frame.body, decodeLay, encodeLay); break;
+            case MessageType::Refused: roundTrip<Refused>(frame.body, decodeRefused, encodeRefused); break;
+            case MessageType::Lobby: roundTrip<Lobby>(frame.body, decodeLobby, encodeLobby); break;
+            case MessageType::Turn: roundTrip<Turn>(frame.body, decodeTurn, encodeTurn); break;
+            case MessageType::Notice: roundTrip<Notice>(frame.body, decodeNotice, encodeNotice); break;
+            case MessageType::End: roundTrip<End>(frame.body, decodeEnd, encodeEnd); break;
+            default: break;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,350 @@
+#include "protocol.h"
+
+#include "../engine/rules.h"
+
+namespace {
+
+// Appends numbers most significant byte first and strings after a length
+// byte.
+struct Writer {
+    std::string bytes;
+    void byte(int value) { bytes.push_back(static_cast<char>(value & 0xff)); }
+    void word(std::uint32_t value) {
+        for (int shift = 24; shift >= 0; shift -= 8) byte(static_cast<int>(value >> shift));
+    }
+    void signedWord(int value) { word(static_cast<std::uint32_t>(value)); }
+    void text(std::string_view value) {
+        byte(static_cast<int>(value.size()));
+        bytes.append(value.substr(0, 255));
+    }
+};
+
+// Reads what a Writer wrote; any read past the end spoils it for good, and
+// a body is taken only when it was read to its very end unspoiled.
+struct Reader {
+    std::string_view bytes;
+    std::size_t at = 0;
+    bool ok = true;
+
+    int byte() {
+        if (at >= bytes.size()) {
+            ok = false;
+            return 0;
+        }
+        return static_cast<unsigned char>(bytes[at++]);
+    }
+    std::uint32_t word() {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<std::uint32_t>(byte());
+        return value;
+    }
+    int signedWord() { return static_cast<int>(word()); }
+    // A number from low to high, else spoiled.
+    int inRange(int value, int low, int high) {
+        if (value < low || value > high) ok = false;
+        return ok ? value : low;
+    }
+    bool flag() { return inRange(byte(), 0, 1) == 1; }
+    std::string text(std::size_t longest) {
+        const std::size_t length = static_cast<std::size_t>(byte());
+        if (!ok || length > longest || bytes.size() - at < length) {
+            ok = false;
+            return "";
+        }
+        std::string value(bytes.substr(at, length));
+        at += length;
+        return value;
+    }
+    bool done() const { return ok && at == bytes.size(); }
+};
+
+bool knownType(int type) {
+    return (type >= static_cast<int>(MessageType::Hello) && type <= static_cast<int>(MessageType::Again)) ||
+           (type >= static_cast<int>(MessageType::Refused) && type <= static_cast<int>(MessageType::End));
+}
+
+// The last of the engine's effects, Reverse (0) to Out.
+constexpr int kLastEffect = static_cast<int>(Effect::Out);
+
+void writeSeats(Writer& out, const std::vector<LobbySeat>& seats) {
+    out.byte(static_cast<int>(seats.size()));
+    for (const LobbySeat& seat : seats) {
+        out.text(seat.name);
+        out.byte(seat.computer);
+    }
+}
+
+std::vector<LobbySeat> readSeats(Reader& in) {
+    const int count = in.inRange(in.byte(), 0, kMaxPlayers);
+    std::vector<LobbySeat> seats(static_cast<std::size_t>(count));
+    for (LobbySeat& seat : seats) {
+        seat.name = in.text(kMaxPersonName);
+        if (!seat.name.empty() && !validPersonName(seat.name)) in.ok = false;
+        seat.computer = in.flag();
+    }
+    return seats;
+}
+
+// A seat's view: every number the screens use, each checked on the way in
+// against what a game can hold. A hand of zeros is a view with no hand.
+void writeView(Writer& out, const SeatView& view) {
+    out.byte(view.seat);
+    out.byte(view.count);
+    for (int card : view.hand) out.byte(card);
+    out.byte(view.current);
+    out.byte(view.next);
+    for (int seat = 0; seat < view.count; ++seat) {
+        const std::size_t at = static_cast<std::size_t>(seat);
+        out.signedWord(view.chips[at]);
+        out.byte(view.out[at]);
+        out.byte(view.computer[at]);
+        out.text(view.names[at]);
+        out.signedWord(view.leftInRound[at]);
+    }
+    out.signedWord(view.tableSum);
+    out.signedWord(view.cardsToPlay);
+    out.signedWord(view.cardsPlayed);
+    out.byte(view.direction > 0);
+    out.byte(view.showTable);
+    out.byte(static_cast<int>(view.news.size()));
+    for (const PublicCard& card : view.news) {
+        out.byte(card.seat);
+        out.byte(card.card);
+        out.byte(static_cast<int>(card.effect));
+        out.signedWord(card.sum);
+        out.signedWord(card.chips);
+    }
+    out.byte(static_cast<int>(view.leavingOrder.size()));
+    for (int seat : view.leavingOrder) out.byte(seat);
+}
+
+SeatView readView(Reader& in) {
+    SeatView view;
+    view.seat = in.byte();
+    view.count = in.inRange(in.byte(), kMinPlayers, kMaxPlayers);
+    const int last = view.count - 1;
+    view.seat = in.inRange(view.seat, 0, last);
+    for (int& card : view.hand) card = in.inRange(in.byte(), 0, kCardCount);
+    view.current = in.inRange(in.byte(), 0, last);
+    view.next = in.inRange(in.byte(), 0, last);
+    for (int seat = 0; seat < view.count && in.ok; ++seat) {
+        const std::size_t at = static_cast<std::size_t>(seat);
+        view.chips[at] = in.signedWord();
+        view.out[at] = in.flag();
+        view.computer[at] = in.flag();
+        view.names[at] = in.text(kMaxPersonName);
+        if (!view.names[at].empty() && !validPersonName(view.names[at])) in.ok = false;
+        view.leftInRound[at] = in.inRange(in.signedWord(), 0, 1 << 30);
+    }
+    view.tableSum = in.signedWord();
+    view.cardsToPlay = in.inRange(in.signedWord(), 0, kMostCardsOwed);
+    view.cardsPlayed = in.inRange(in.signedWord(), 0, kMostCardsOwed);
+    view.direction = in.flag() ? 1 : -1;
+    view.showTable = in.flag();
+    // The news is bounded by the frame: a card takes 11 bytes.
+    const int news = in.byte();
+    for (int index = 0; index < news && in.ok; ++index) {
+        PublicCard card;
+        card.seat = in.inRange(in.byte(), 0, last);
+        card.card = in.inRange(in.byte(), 1, kCardCount);
+        card.effect = static_cast<Effect>(in.inRange(in.byte(), 0, kLastEffect));
+        card.sum = in.signedWord();
+        card.chips = in.signedWord();
+        view.news.push_back(card);
+    }
+    const int leaving = in.inRange(in.byte(), 0, view.count);
+    for (int index = 0; index < leaving && in.ok; ++index) view.leavingOrder.push_back(in.inRange(in.byte(), 0, last));
+    return view;
+}
+
+}  // namespace
+
+FrameStatus takeFrame(std::string_view bytes, Frame& frame, std::size_t& used) {
+    if (!bytes.empty() && static_cast<unsigned char>(bytes[0]) != kProtocolVersion) return FrameStatus::UnknownVersion;
+    if (bytes.size() >= 2 && !knownType(static_cast<unsigned char>(bytes[1]))) return FrameStatus::UnknownType;
+    if (bytes.size() < kFrameHeader) return FrameStatus::Incomplete;
+    const std::size_t length = static_cast<std::size_t>(static_cast<unsigned char>(bytes[2])) << 8 |
+                               static_cast<unsigned char>(bytes[3]);
+    if (length > kMaxBody) return FrameStatus::Oversized;
+    if (bytes.size() < kFrameHeader + length) return FrameStatus::Incomplete;
+    frame.type = static_cast<MessageType>(static_cast<unsigned char>(bytes[1]));
+    frame.body.assign(bytes.substr(kFrameHeader, length));
+    used = kFrameHeader + length;
+    return FrameStatus::Complete;
+}
+
+FrameStatus popFrame(std::string& bytes, Frame& frame) {
+    std::size_t used = 0;
+    const FrameStatus status = takeFrame(bytes, frame, used);
+    if (status == FrameStatus::Complete) bytes.erase(0, used);
+    return status;
+}
+
+std::string frameBytes(MessageType type, const std::string& body) {
+    Writer out;
+    out.byte(kProtocolVersion);
+    out.byte(static_cast<int>(type));
+    out.byte(static_cast<int>(body.size() >> 8));
+    out.byte(static_cast<int>(body.size()));
+    return out.bytes + body;
+}
+
+bool validTableName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxTableName) return false;
+    for (char c : name) {
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && !(c >= '0' && c <= '9') && c != '-' && c != '_') return false;
+    }
+    return true;
+}
+
+bool validPersonName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxPersonName) return false;
+    for (std::size_t at = 0; at < name.size();) {
+        const unsigned char lead = static_cast<unsigned char>(name[at]);
+        if (lead < 0x80) {
+            if (lead < 0x20 || lead == 0x7f) return false;
+            ++at;
+            continue;
+        }
+        const int extra = lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2
+                          : lead >= 0xf0 && lead <= 0xf4 ? 3 : -1;
+        if (extra < 0 || name.size() - at <= static_cast<std::size_t>(extra)) return false;
+        char32_t point = lead & (0x3f >> extra);
+        for (int i = 1; i <= extra; ++i) {
+            const unsigned char next = static_cast<unsigned char>(name[at + static_cast<std::size_t>(i)]);
+            if ((next & 0xc0) != 0x80) return false;
+            point = point << 6 | (next & 0x3f);
+        }
+        // Overlong forms, the C1 controls, surrogates and what lies past
+        // Unicode are no part of a name.
+        const char32_t lowest[] = {0, 0x80, 0x800, 0x10000};
+        if (point < lowest[extra] || point < 0xa0 || (point >= 0xd800 && point <= 0xdfff) || point > 0x10ffff) {
+            return false;
+        }
+        at += static_cast<std::size_t>(extra) + 1;
+    }
+    return true;
+}
+
+std::string encodeHello(const Hello& hello) {
+    Writer out;
+    out.text(hello.table);
+    out.text(hello.name);
+    out.byte(hello.computers);
+    out.byte(static_cast<int>(hello.level));
+    out.byte(hello.seeded);
+    out.word(hello.seed);
+    out.byte(static_cast<int>(hello.allowed.size()));
+    for (std::uint32_t user : hello.allowed) out.word(user);
+    out.text(hello.socket);
+    return out.bytes;
+}
+
+bool decodeHello(std::string_view body, Hello& hello) {
+    Reader in{body};
+    hello.table = in.text(kMaxTableName);
+    hello.name = in.text(kMaxPersonName);
+    hello.computers = in.inRange(in.byte(), 0, kMaxPlayers - 1);
+    hello.level = static_cast<Level>(in.inRange(in.byte(), 0, static_cast<int>(Level::Hard)));
+    hello.seeded = in.flag();
+    hello.seed = in.word();
+    const int allowed = in.inRange(in.byte(), 0, 16);
+    hello.allowed.assign(static_cast<std::size_t>(allowed), 0);
+    for (std::uint32_t& user : hello.allowed) user = in.word();
+    hello.socket = in.text(255);
+    return in.done() && validTableName(hello.table) && validPersonName(hello.name);
+}
+
+std::string encodeLay(const Lay& lay) {
+    Writer out;
+    out.byte(lay.position);
+    return out.bytes;
+}
+
+bool decodeLay(std::string_view body, Lay& lay) {
+    Reader in{body};
+    lay.position = in.inRange(in.byte(), 0, kHandSize - 1);
+    return in.done();
+}
+
+std::string encodeRefused(const Refused& refused) {
+    Writer out;
+    out.byte(static_cast<int>(refused.reason));
+    return out.bytes;
+}
+
+bool decodeRefused(std::string_view body, Refused& refused) {
+    Reader in{body};
+    refused.reason = static_cast<RefusalReason>(in.inRange(in.byte(), 1, static_cast<int>(RefusalReason::SocketFailed)));
+    return in.done();
+}
+
+std::string encodeLobby(const Lobby& lobby) {
+    Writer out;
+    out.text(lobby.table);
+    out.byte(lobby.host);
+    out.byte(lobby.you);
+    writeSeats(out, lobby.seats);
+    return out.bytes;
+}
+
+bool decodeLobby(std::string_view body, Lobby& lobby) {
+    Reader in{body};
+    lobby.table = in.text(kMaxTableName);
+    lobby.host = in.inRange(in.byte(), 0, kMaxPlayers - 1);
+    lobby.you = in.inRange(in.byte(), 0, kMaxPlayers - 1);
+    lobby.seats = readSeats(in);
+    const int count = static_cast<int>(lobby.seats.size());
+    return in.done() && lobby.host < count && lobby.you < count;
+}
+
+std::string encodeTurn(const Turn& turn) {
+    Writer out;
+    writeView(out, turn.view);
+    out.signedWord(turn.multiplier);
+    out.byte(turn.tableCount);
+    out.word(static_cast<std::uint32_t>(turn.seenOnTable >> 32));
+    out.word(static_cast<std::uint32_t>(turn.seenOnTable));
+    return out.bytes;
+}
+
+bool decodeTurn(std::string_view body, Turn& turn) {
+    Reader in{body};
+    turn.view = readView(in);
+    turn.multiplier = in.inRange(in.signedWord(), 1, kMostCardsOwed);
+    turn.tableCount = in.inRange(in.byte(), 0, kCardCount);
+    turn.seenOnTable = static_cast<std::uint64_t>(in.word()) << 32;
+    turn.seenOnTable |= in.word();
+    return in.done();
+}
+
+std::string encodeNotice(const Notice& notice) {
+    Writer out;
+    out.byte(static_cast<int>(notice.kind));
+    out.text(notice.name);
+    return out.bytes;
+}
+
+bool decodeNotice(std::string_view body, Notice& notice) {
+    Reader in{body};
+    notice.kind = static_cast<NoticeKind>(in.inRange(in.byte(), 1, static_cast<int>(NoticeKind::LeftLobby)));
+    notice.name = in.text(kMaxPersonName);
+    return in.done();
+}
+
+std::string encodeEnd(const End& end) {
+    Writer out;
+    writeView(out, end.winner);
+    out.byte(end.host);
+    out.byte(end.you);
+    return out.bytes;
+}
+
+bool decodeEnd(std::string_view body, End& end) {
+    Reader in{body};
+    end.winner = readView(in);
+    end.host = in.inRange(in.byte(), 0, end.winner.count - 1);
+    end.you = in.inRange(in.byte(), 0, end.winner.count - 1);
+    return in.done();
+}

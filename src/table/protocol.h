@@ -1,0 +1,146 @@
+// What a table server and its clients say to each other over a local
+// socket. Every message is a frame: a version byte, a type byte, a 16-bit
+// length (most significant byte first) and that many bytes of body, at most
+// kMaxBody. Encoding and decoding are plain functions over plain records, so
+// the server, the client, the tests and the fuzzer share them; a decoder
+// takes a whole body or nothing, and never reads past what it was given.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "../computer/computer.h"
+#include "../engine/engine.h"
+#include "../game/seat_view.h"
+
+constexpr std::uint8_t kProtocolVersion = 1;
+constexpr std::size_t kFrameHeader = 4;
+// The largest message is a seat's view with a long run of news; a body
+// past this is a broken or hostile peer.
+constexpr std::size_t kMaxBody = 8192;
+// A table name and a person's name, in bytes.
+constexpr std::size_t kMaxTableName = 32;
+constexpr std::size_t kMaxPersonName = 32;
+
+enum class MessageType : std::uint8_t {
+    // Client to server.
+    Hello = 1,
+    Start = 2,
+    Lay = 3,
+    Again = 4,
+    // Server to client.
+    Refused = 16,
+    Lobby = 17,
+    Turn = 18,
+    Notice = 19,
+    End = 20,
+};
+
+struct Frame {
+    MessageType type = MessageType::Hello;
+    std::string body;
+};
+
+enum class FrameStatus { Complete, Incomplete, UnknownVersion, UnknownType, Oversized };
+
+// The first frame at the start of the bytes: Complete with used set to
+// its size, Incomplete when more bytes are needed, or what is wrong with it.
+FrameStatus takeFrame(std::string_view bytes, Frame& frame, std::size_t& used);
+// The same, taking a complete frame off the front of the bytes.
+FrameStatus popFrame(std::string& bytes, Frame& frame);
+// The frame's bytes; the body must be at most kMaxBody.
+std::string frameBytes(MessageType type, const std::string& body);
+
+// A table's name: 1 to 32 letters (a-z, A-Z), digits, "-" and "_".
+bool validTableName(std::string_view name);
+// A person's name as the others see it: 1 to 32 bytes of UTF-8 with no
+// control characters, so it can never move a cursor or clear a screen.
+bool validPersonName(std::string_view name);
+
+// The first message of every client: which table, as whom, and what the
+// table is to be if this client opens it.
+struct Hello {
+    std::string table;
+    std::string name;
+    int computers = 0;
+    Level level = Level::Normal;
+    bool seeded = false;
+    std::uint32_t seed = 0;
+    // Other local accounts admitted to the table, by user id.
+    std::vector<std::uint32_t> allowed;
+    // Where the table listens besides the user's own socket; empty for nowhere.
+    std::string socket;
+};
+
+struct Lay {
+    int position = 0;
+};
+
+// SocketFailed: the table's own socket could not be made where asked.
+enum class RefusalReason : std::uint8_t { TableFull = 1, GameRunning = 2, NotAllowed = 3, SocketFailed = 4 };
+
+struct Refused {
+    RefusalReason reason = RefusalReason::NotAllowed;
+};
+
+struct LobbySeat {
+    std::string name;
+    bool computer = false;
+};
+
+// The table before a game: who sits there, who hosts, which seat is yours.
+struct Lobby {
+    std::string table;
+    int host = 0;
+    int you = 0;
+    std::vector<LobbySeat> seats;
+};
+
+// A seat's view of the game as it stands after a card: the screen a person
+// at that seat sees, their prompt only when it is their turn. With it comes
+// what else lies in plain sight, which the tips think from: what the
+// current seat's doubles have made the next seat owe, how high the table
+// pile is and which of its cards were laid in the open.
+struct Turn {
+    SeatView view;
+    int multiplier = 1;
+    int tableCount = 0;
+    std::uint64_t seenOnTable = 0;
+};
+
+enum class NoticeKind : std::uint8_t { Joined = 1, Left = 2, Returned = 3, Hosts = 4, LeftLobby = 5 };
+
+// Something that happened at the table that every person there is told.
+struct Notice {
+    NoticeKind kind = NoticeKind::Joined;
+    std::string name;
+};
+
+// The game is over: the winner's view with no hand in it, which the end
+// screen is drawn from, and who may start the next game.
+struct End {
+    SeatView winner;
+    int host = 0;
+    int you = 0;
+};
+
+std::string encodeHello(const Hello& hello);
+std::string encodeLay(const Lay& lay);
+std::string encodeRefused(const Refused& refused);
+std::string encodeLobby(const Lobby& lobby);
+std::string encodeTurn(const Turn& turn);
+std::string encodeNotice(const Notice& notice);
+std::string encodeEnd(const End& end);
+
+// Each true only for a body that is exactly one well-formed message.
+bool decodeHello(std::string_view body, Hello& hello);
+bool decodeLay(std::string_view body, Lay& lay);
+bool decodeRefused(std::string_view body, Refused& refused);
+bool decodeLobby(std::string_view body, Lobby& lobby);
+bool decodeTurn(std::string_view body, Turn& turn);
+bool decodeNotice(std::string_view body, Notice& notice);
+bool decodeEnd(std::string_view body, End& end);

@@ -1,0 +1,679 @@
+// Tables played from terminals of their own: a real server and real
+// clients, each on a pseudo-terminal, in a runtime folder of the test's own.
+// Every test stops whatever server it started.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <pwd.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "child.h"
+#include "engine/engine.h"
+#include "table/protocol.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kPrompt = "Lägg kort nummer: ";
+const std::string kClear = "\x1b[H\x1b[2J\x1b[3J";
+
+std::size_t countOf(const std::string& text, const std::string& part, std::size_t from = 0) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part, from); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+std::string withoutReturns(std::string text) {
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// A runtime folder of the test's own, and the server that comes to live in
+// it stopped at the end.
+class Runtime {
+public:
+    Runtime() {
+        char pattern[] = "/tmp/karbunga-table-XXXXXX";
+        root_ = mkdtemp(pattern);
+        chmod(root_.c_str(), 0755);
+    }
+    ~Runtime() {
+        stopServer(SIGKILL);
+        std::system(("rm -rf '" + root_ + "'").c_str());
+    }
+    const std::string& root() const { return root_; }
+    std::string folder() const { return root_ + "/karbunga77"; }
+    // The server's process id, from its lock file; 0 when none runs.
+    pid_t server() const {
+        std::ifstream lock(folder() + "/server.lock");
+        pid_t pid = 0;
+        if (!(lock >> pid) || pid <= 1) return 0;
+        // Only a server still running under that number, not whatever
+        // came to have it since, nor one that has ended and waits to be
+        // reaped: "PID (karbunga77) STATE ...".
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string number, command, state;
+        return stat >> number >> command >> state && command == "(karbunga77)" && state != "Z" ? pid : 0;
+    }
+    void stopServer(int signal) const {
+        if (const pid_t pid = server()) kill(pid, signal);
+    }
+    // True once no server runs, within the time.
+    bool serverGone(int timeoutMs = 5000) const {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            if (server() == 0) return true;
+            usleep(10000);
+        }
+        return false;
+    }
+
+private:
+    std::string root_;
+};
+
+// The game on the slave side of a pseudo-terminal, at a table.
+class Seat {
+public:
+    Seat(const Runtime& runtime, const std::vector<std::string>& args, uid_t user = 0, const std::string& runtimeDir = "") {
+        winsize size{30, 80, 0, 0};
+        if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
+        fcntl(master_, F_SETFD, FD_CLOEXEC);
+        tcgetattr(slave_, &before_);
+        const std::string xdg = "XDG_RUNTIME_DIR=" + (runtimeDir.empty() ? runtime.root() : runtimeDir);
+        pid_ = fork();
+        if (pid_ == 0) {
+            setsid();
+            ioctl(slave_, TIOCSCTTY, 0);
+            dup2(slave_, 0);
+            dup2(slave_, 1);
+            dup2(slave_, 2);
+            if (slave_ > 2) close(slave_);
+            for (const char* variable : {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES", "LC_CTYPE"}) unsetenv(variable);
+            setenv("TERM", "xterm", 1);
+            putenv(const_cast<char*>(xdg.c_str()));
+            if (user != 0) {
+                const passwd* entry = getpwuid(user);
+                if (entry == nullptr || setgid(entry->pw_gid) != 0 || setuid(user) != 0) _exit(126);
+            }
+            execGame(args);
+        }
+    }
+    ~Seat() {
+        if (pid_ > 0 && !waited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+        if (slave_ >= 0) close(slave_);
+    }
+
+    void type(const std::string& keys) {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    const std::string& shown() const { return shown_; }
+    // What the screen shows now: everything since the last clear, with
+    // the terminal's carriage returns taken out.
+    std::string screen() const {
+        const std::size_t at = shown_.rfind(kClear);
+        return withoutReturns(at == std::string::npos ? shown_ : shown_.substr(at + kClear.size()));
+    }
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done()) {
+            if (Clock::now() >= end) return false;
+            drain(20);
+        }
+        return true;
+    }
+    bool waitFor(const std::string& text, int timeoutMs = 10000) {
+        return waitUntil([&] { return shown_.find(text) != std::string::npos; }, timeoutMs);
+    }
+    bool screenShows(const std::string& text, int timeoutMs = 10000) {
+        return waitUntil([&] { return screen().find(text) != std::string::npos; }, timeoutMs);
+    }
+    // Reads whatever has come within the time.
+    void drain(int timeoutMs) {
+        pollfd fd{master_, POLLIN, 0};
+        if (poll(&fd, 1, timeoutMs) <= 0) return;
+        char buffer[4096];
+        const ssize_t got = read(master_, buffer, sizeof buffer);
+        if (got > 0) shown_.append(buffer, static_cast<std::size_t>(got));
+    }
+    // The exit status, or -1 when the game did not end in time.
+    int waitForExit(int timeoutMs = 10000) {
+        const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < end) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                waited_ = true;
+                drain(0);
+                return status;
+            }
+            drain(10);
+        }
+        return -1;
+    }
+    void signal(int number) const { ::kill(pid_, number); }
+    bool terminalAsFound() const {
+        termios now{};
+        tcgetattr(slave_, &now);
+        return now.c_lflag == before_.c_lflag && now.c_iflag == before_.c_iflag &&
+               std::memcmp(now.c_cc, before_.c_cc, sizeof now.c_cc) == 0;
+    }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    pid_t pid_ = -1;
+    bool waited_ = false;
+    termios before_{};
+    std::string shown_;
+};
+
+std::vector<std::string> tableArgs(const std::string& name, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{"--table=fika", "--name=" + name};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// People sat down in order, each seen by the first before the next comes.
+std::vector<std::unique_ptr<Seat>> seatPeople(const Runtime& runtime, const std::vector<std::string>& names,
+                                              const std::vector<std::string>& hostArgs = {}) {
+    std::vector<std::unique_ptr<Seat>> seats;
+    for (const std::string& name : names) {
+        seats.push_back(std::make_unique<Seat>(runtime, tableArgs(name, seats.empty() ? hostArgs : std::vector<std::string>{})));
+        EXPECT_TRUE(seats.front()->screenShows(std::to_string(seats.size()) + ". " + name)) << seats.front()->screen();
+    }
+    return seats;
+}
+
+// The hand block of a screen: the four faces after "Dina kort".
+std::vector<std::string> handsShown(const std::string& text) {
+    std::vector<std::string> hands;
+    const std::string heading = "Dina kort\n----------\n";
+    for (std::size_t at = text.find(heading); at != std::string::npos; at = text.find(heading, at + 1)) {
+        const std::size_t start = at + heading.size();
+        std::size_t end = start;
+        for (int line = 0; line < kHandSize && end != std::string::npos; ++line) end = text.find('\n', end + 1);
+        if (end != std::string::npos) hands.push_back(text.substr(start, end - start));
+    }
+    return hands;
+}
+
+std::string handText(const Hand& hand) {
+    std::string text;
+    for (int position = 0; position < kHandSize; ++position) {
+        if (position > 0) text += "\n";
+        text += std::to_string(position + 1) + ": " + cardFace(hand[position]);
+    }
+    return text;
+}
+
+// Lays card 1 for whoever gets the prompt, until the game's end is shown.
+bool playToTheEnd(std::vector<std::unique_ptr<Seat>>& seats, int timeoutMs = 60000) {
+    std::vector<std::size_t> prompts(seats.size(), 0);
+    for (std::size_t i = 0; i < seats.size(); ++i) prompts[i] = countOf(seats[i]->shown(), kPrompt);
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+        for (std::size_t i = 0; i < seats.size(); ++i) {
+            Seat& seat = *seats[i];
+            seat.drain(5);
+            if (seat.screen().find("Ställning") != std::string::npos) return true;
+            const std::size_t shown = countOf(seat.shown(), kPrompt);
+            if (shown > prompts[i] && seat.screen().find(kPrompt) != std::string::npos) {
+                prompts[i] = shown;
+                seat.type("1\r");
+            }
+        }
+    }
+    return false;
+}
+
+TEST(Tables, ThreePeoplePlayASeededGameAndNobodySeesAnotherHand) {
+    Runtime runtime;
+    constexpr std::uint32_t kSeed = 2612;
+    auto seats = seatPeople(runtime, {"anna", "bo", "cilla"}, {"--seed=" + std::to_string(kSeed)});
+    ASSERT_TRUE(seats[0]->screenShows("Enter börjar spelet"));
+    EXPECT_TRUE(seats[1]->screenShows("Väntar på att anna börjar spelet"));
+    seats[0]->type("\r");
+
+    // The same game, played in the test: what each seat holds at each card.
+    Game game;
+    Random random{kSeed};
+    startGame(game, 3, random);
+    game.openSeats = 7;
+    std::vector<std::vector<std::string>> held(3);
+    for (int seat = 0; seat < 3; ++seat) held[seat].push_back(handText(game.seats[seat].hand));
+    std::vector<std::size_t> prompts(3, 0);
+    int cards = 0;
+    while (!gameOver(game) && cards < 2000) {
+        Seat& seat = *seats[game.current];
+        ASSERT_TRUE(seat.waitUntil([&] { return countOf(seat.shown(), kPrompt) > prompts[game.current]; }))
+            << "seat " << game.current << "\n" << seat.screen();
+        prompts[game.current] = countOf(seat.shown(), kPrompt);
+        const std::vector<std::string> hands = handsShown(seat.screen());
+        ASSERT_FALSE(hands.empty()) << seat.screen();
+        ASSERT_EQ(hands.back(), handText(game.seats[game.current].hand));
+        seat.type("1\r");
+        const int laid = game.current;
+        layCard(game, 0, random);
+        held[laid].push_back(handText(game.seats[laid].hand));
+        ++cards;
+    }
+    const std::string winnerLine = std::string(winner(game) == 0 ? "anna" : winner(game) == 1 ? "bo" : "cilla") + " vann.";
+    for (int seat = 0; seat < 3; ++seat) {
+        ASSERT_TRUE(seats[seat]->screenShows(winnerLine)) << seats[seat]->screen();
+        EXPECT_TRUE(seats[seat]->screenShows("Ställning"));
+        // Every hand this terminal was ever shown is one its own seat held.
+        for (const std::string& hand : handsShown(withoutReturns(seats[seat]->shown()))) {
+            EXPECT_NE(std::find(held[seat].begin(), held[seat].end(), hand), held[seat].end())
+                << "seat " << seat << " was shown\n" << hand;
+        }
+        EXPECT_EQ(seats[seat]->shown().find("Mata in din spelkod"), std::string::npos);
+    }
+    for (auto& seat : seats) {
+        seat->type("\x1b");
+        EXPECT_EQ(seat->waitForExit(), 0);
+        EXPECT_TRUE(seat->terminalAsFound());
+    }
+    EXPECT_TRUE(runtime.serverGone());
+}
+
+TEST(Tables, AKilledPersonIsPlayedByAComputerAndComesBack) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo", "cilla"}, {"--seed=7"});
+    seats[0]->type("\r");
+    ASSERT_TRUE(seats[0]->screenShows(kPrompt));
+    seats[1]->signal(SIGKILL);
+    EXPECT_TRUE(seats[2]->screenShows("bo lämnade bordet; en dator spelar på platsen.")) << seats[2]->screen();
+    // Back before the seat was played: the hand and chips as they were dealt.
+    Game dealt;
+    Random random{7};
+    startGame(dealt, 3, random);
+    seats[1] = std::make_unique<Seat>(runtime, tableArgs("bo"));
+    ASSERT_TRUE(seats[1]->screenShows("Dina kort")) << seats[1]->screen();
+    const std::vector<std::string> hands = handsShown(seats[1]->screen());
+    ASSERT_FALSE(hands.empty());
+    EXPECT_EQ(hands.back(), handText(dealt.seats[1].hand));
+    EXPECT_NE(seats[1]->screen().find("bo (du): 3"), std::string::npos) << seats[1]->screen();
+    EXPECT_TRUE(seats[2]->screenShows("bo är tillbaka vid bordet."));
+    seats[1]->signal(SIGKILL);
+    ASSERT_TRUE(seats[2]->screenShows("bo lämnade bordet; en dator spelar på platsen."));
+    const auto laid = Clock::now();
+    seats[0]->type("1\r");
+    // Bo's seat is played at once; then it is Cilla's turn.
+    ASSERT_TRUE(seats[2]->waitFor("bo (dator) lade", 5000)) << seats[2]->screen();
+    EXPECT_LT(Clock::now() - laid, std::chrono::seconds(1));
+    seats[1] = std::make_unique<Seat>(runtime, tableArgs("bo"));
+    ASSERT_TRUE(seats[1]->screenShows("Dina kort")) << seats[1]->screen();
+    EXPECT_TRUE(seats[0]->waitFor("bo är tillbaka vid bordet.") || seats[2]->waitFor("bo är tillbaka vid bordet."));
+    ASSERT_TRUE(playToTheEnd(seats));
+    for (auto& seat : seats) EXPECT_TRUE(seat->screenShows(" vann.")) << seat->screen();
+}
+
+// Leaving from the game's menu and with Ctrl+C: the seat goes to a
+// computer, the others are told, and the last to leave closes the table.
+TEST(Tables, LeavingFromTheMenuOrWithCtrlC) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"});
+    seats[0]->type("\r");
+    ASSERT_TRUE(seats[1]->screenShows("Väntar på anna"));
+    seats[1]->type("\x1b");
+    ASSERT_TRUE(seats[1]->screenShows("4. Avsluta spelet"));
+    seats[1]->type("4\r");
+    ASSERT_TRUE(seats[1]->waitFor("(j/n)"));
+    seats[1]->type("j");
+    EXPECT_EQ(seats[1]->waitForExit(), 0);
+    EXPECT_TRUE(seats[1]->terminalAsFound());
+    seats[0]->type("1\r");
+    EXPECT_TRUE(seats[0]->waitFor("bo lämnade bordet; en dator spelar på platsen.")) << seats[0]->screen();
+    EXPECT_TRUE(seats[0]->waitFor("bo (dator) lade"));
+    seats[0]->type("\x03");
+    const int status = seats[0]->waitForExit();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_TRUE(seats[0]->terminalAsFound());
+    EXPECT_TRUE(runtime.serverGone());
+}
+
+TEST(Tables, WhenTheHostLeavesTheNextPersonHosts) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo", "cilla"});
+    seats[0]->type("\x1b");
+    EXPECT_EQ(seats[0]->waitForExit(), 0);
+    ASSERT_TRUE(seats[1]->screenShows("1. bo (värd) (du)")) << seats[1]->screen();
+    EXPECT_TRUE(seats[1]->screenShows("Enter börjar spelet"));
+    EXPECT_TRUE(seats[2]->screenShows("Väntar på att bo börjar spelet"));
+    seats[1]->type("\r");
+    seats.erase(seats.begin());
+    ASSERT_TRUE(playToTheEnd(seats));
+    // The host starts the next game with the same seats.
+    seats[0]->type("\r");
+    EXPECT_TRUE(seats[0]->waitUntil([&] {
+        return seats[0]->screen().find("Dina kort") != std::string::npos ||
+               seats[1]->screen().find("Dina kort") != std::string::npos;
+    }));
+    for (auto& seat : seats) {
+        seat->signal(SIGKILL);
+        seat->waitForExit();
+    }
+    EXPECT_TRUE(runtime.serverGone());
+}
+
+TEST(Tables, AKilledServerEndsEveryClientWithItsTerminalBack) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"});
+    seats[0]->type("\r");
+    ASSERT_TRUE(seats[1]->screenShows("Dina kort"));
+    ASSERT_NE(runtime.server(), 0);
+    runtime.stopServer(SIGKILL);
+    for (auto& seat : seats) {
+        const int status = seat->waitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(seat->shown().find("karbunga77: bordet fika stängdes: kontakten med bordets server bröts\r\n"),
+                  std::string::npos)
+            << seat->shown();
+        EXPECT_TRUE(seat->terminalAsFound());
+    }
+}
+
+TEST(Tables, ANameTakenGetsANumber) {
+    Runtime runtime;
+    Seat first(runtime, tableArgs("anna"));
+    ASSERT_TRUE(first.screenShows("1. anna (värd) (du)"));
+    Seat second(runtime, tableArgs("anna"));
+    EXPECT_TRUE(second.screenShows("2. anna2 (du)")) << second.screen();
+    EXPECT_TRUE(first.screenShows("anna2 satte sig vid bordet."));
+}
+
+// Who cannot sit down is told why, and the table goes on without them.
+TEST(Tables, WhoCannotSitDownIsToldWhy) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"});
+    seats[0]->type("\r");
+    ASSERT_TRUE(seats[1]->screenShows("Dina kort"));
+    Seat late(runtime, tableArgs("cilla"));
+    int status = late.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(late.shown().find("karbunga77: vid bordet fika pågår ett spel; vänta tills det är slut"), std::string::npos)
+        << late.shown();
+
+    Seat alone(runtime, {"--table=full", "--name=anna", "--computers=7"});
+    ASSERT_TRUE(alone.screenShows("8. Spelare 8 (dator)")) << alone.screen();
+    Seat more(runtime, {"--table=full", "--name=bo"});
+    status = more.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(more.shown().find("karbunga77: bordet full är fullt"), std::string::npos) << more.shown();
+
+    // A table whose own socket cannot be made is not opened.
+    const std::string nowhere = runtime.root() + "/missing/fika";
+    Seat unreachable(runtime, {"--table=ute", "--name=anna", "--socket=" + nowhere});
+    status = unreachable.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(unreachable.shown().find("karbunga77: bordet ute kan inte lyssna på " + nowhere), std::string::npos)
+        << unreachable.shown();
+    EXPECT_TRUE(seats[0]->screenShows("Dina kort"));
+}
+
+TEST(Tables, AStaleSocketIsReplaced) {
+    Runtime runtime;
+    mkdir(runtime.folder().c_str(), 0700);
+    // A socket that a dead server left behind.
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = runtime.folder() + "/server";
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+    Seat anna(runtime, tableArgs("anna"));
+    EXPECT_TRUE(anna.screenShows("1. anna (värd) (du)")) << anna.shown();
+    anna.type("\x1b");
+    EXPECT_EQ(anna.waitForExit(), 0);
+    EXPECT_TRUE(runtime.serverGone());
+}
+
+TEST(Tables, AFolderOthersCanEnterIsRefused) {
+    Runtime runtime;
+    mkdir(runtime.folder().c_str(), 0700);
+    chmod(runtime.folder().c_str(), 0755);
+    Seat anna(runtime, tableArgs("anna"));
+    const int status = anna.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(anna.shown().find("karbunga77: mappen " + runtime.folder() +
+                                " är öppen för andra (rättigheter 755, ska vara 700)"),
+              std::string::npos)
+        << anna.shown();
+    EXPECT_EQ(runtime.server(), 0);
+}
+
+// Another local account comes in through a socket it can reach, and only
+// to a table that admits it.
+TEST(Tables, AnotherUserIsRefusedUnlessAllowed) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to run a client as nobody";
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+    // The game must be within nobody's reach, folders and all.
+    const pid_t probe = fork();
+    if (probe == 0) _exit(setgid(nobody->pw_gid) == 0 && setuid(nobody->pw_uid) == 0 && access(KARBUNGA_BINARY, X_OK) == 0 ? 0 : 1);
+    int reachable = 0;
+    waitpid(probe, &reachable, 0);
+    if (reachable != 0) GTEST_SKIP() << "nobody cannot run " << KARBUNGA_BINARY;
+    Runtime runtime;
+    const std::string shared = runtime.root() + "/shared";
+    mkdir(shared.c_str(), 0777);
+    chmod(shared.c_str(), 01777);
+    const std::string theirs = runtime.root() + "/nobody";
+    mkdir(theirs.c_str(), 0700);
+    chown(theirs.c_str(), nobody->pw_uid, nobody->pw_gid);
+
+    Seat anna(runtime, {"--table=fika", "--name=anna", "--socket=" + shared + "/fika"});
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)"));
+    chmod((shared + "/fika").c_str(), 0666);
+    Seat refused(runtime, {"--table=fika", "--name=gast", "--socket=" + shared + "/fika"}, nobody->pw_uid, theirs);
+    const int status = refused.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << refused.shown();
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(refused.shown().find("du är inte välkommen vid bordet fika"), std::string::npos) << refused.shown();
+
+    Seat host(runtime, {"--table=kafe", "--name=bo", "--allow=nobody", "--socket=" + shared + "/kafe"});
+    ASSERT_TRUE(host.screenShows("1. bo (värd) (du)"));
+    chmod((shared + "/kafe").c_str(), 0666);
+    Seat guest(runtime, {"--table=kafe", "--name=gast", "--socket=" + shared + "/kafe"}, nobody->pw_uid, theirs);
+    EXPECT_TRUE(host.screenShows("2. gast")) << host.screen() << guest.shown();
+    // Admitted to the table that allows it, not to the other one.
+    EXPECT_TRUE(anna.screenShows("1. anna (värd) (du)"));
+    EXPECT_EQ(anna.screen().find("gast"), std::string::npos);
+}
+
+// A raw connection to the user's server.
+int connectRaw(const Runtime& runtime) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = runtime.folder() + "/server";
+    std::strcpy(address.sun_path, path.c_str());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// True when the server closes the connection within the time.
+bool closedByServer(int fd, int timeoutMs = 5000) {
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    char buffer[4096];
+    while (Clock::now() < end) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, 50) <= 0) continue;
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0) return true;
+    }
+    return false;
+}
+
+void sendAll(int fd, const std::string& bytes) {
+    ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+}
+
+std::string helloFrame(const std::string& name) {
+    Hello hello;
+    hello.table = "fika";
+    hello.name = name;
+    return frameBytes(MessageType::Hello, encodeHello(hello));
+}
+
+TEST(Tables, BrokenFramesDropOnlyTheirSender) {
+    Runtime runtime;
+    Seat anna(runtime, tableArgs("anna"));
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)"));
+    const std::string hello = helloFrame("bo");
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        {"unknown version", std::string("\x07\x01\x00\x00", 4)},
+        {"unknown type", std::string("\x01\x7f\x00\x00", 4)},
+        {"oversized", std::string("\x01\x01\xff\xff", 4) + std::string(100, 'x')},
+        {"malformed hello", frameBytes(MessageType::Hello, "\x04" "fika")},
+        {"a card before a hello", frameBytes(MessageType::Lay, encodeLay({0}))},
+        {"a lobby from a client", hello + frameBytes(MessageType::Lobby, encodeLobby({"fika", 0, 0, {{"x", false}}}))},
+    };
+    for (const auto& [what, bytes] : cases) {
+        const int fd = connectRaw(runtime);
+        ASSERT_GE(fd, 0);
+        sendAll(fd, bytes);
+        EXPECT_TRUE(closedByServer(fd)) << what;
+        close(fd);
+    }
+    // A frame cut short, then the connection closed.
+    const int cut = connectRaw(runtime);
+    sendAll(cut, hello.substr(0, hello.size() - 2));
+    close(cut);
+    // The table and its person carry on: a newcomer sits down beside her.
+    Seat bo(runtime, tableArgs("bo"));
+    EXPECT_TRUE(anna.screenShows("2. bo")) << anna.screen();
+    anna.type("\r");
+    EXPECT_TRUE(bo.screenShows("Dina kort"));
+}
+
+TEST(Tables, AClientThatNeverReadsIsDroppedAndNobodyElseWaits) {
+    Runtime runtime;
+    Seat anna(runtime, tableArgs("anna"));
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)"));
+    const int sleeper = connectRaw(runtime);
+    ASSERT_GE(sleeper, 0);
+    sendAll(sleeper, helloFrame("sover"));
+    ASSERT_TRUE(anna.screenShows("2. sover"));
+    // Others come and go until what the sleeper is sent outgrows its queue.
+    bool dropped = false;
+    for (int round = 0; round < 20000 && !dropped; ++round) {
+        const int fd = connectRaw(runtime);
+        ASSERT_GE(fd, 0);
+        sendAll(fd, helloFrame("gast"));
+        char byte;
+        ASSERT_EQ(recv(fd, &byte, 1, 0), 1);
+        close(fd);
+        pollfd hangUp{sleeper, POLLRDHUP, 0};
+        dropped = poll(&hangUp, 1, 0) > 0 && (hangUp.revents & (POLLRDHUP | POLLHUP));
+    }
+    EXPECT_TRUE(dropped);
+    close(sleeper);
+    EXPECT_TRUE(anna.screenShows("sover lämnade bordet.")) << anna.screen();
+    Seat bo(runtime, tableArgs("bo"));
+    EXPECT_TRUE(anna.screenShows("2. bo")) << anna.screen();
+}
+
+}  // namespace
+
+namespace {
+
+// Every frame a person's connection carries, decoded: the only hand in
+// them is the seat's own, as the same game played in the test holds it,
+// and the end carries none.
+TEST(Tables, AConnectionCarriesNoHandButItsOwn) {
+    Runtime runtime;
+    constexpr std::uint32_t kSeed = 4711;
+    Seat anna(runtime, tableArgs("anna", {"--seed=" + std::to_string(kSeed)}));
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)"));
+    const int bo = connectRaw(runtime);
+    ASSERT_GE(bo, 0);
+    sendAll(bo, helloFrame("bo"));
+    ASSERT_TRUE(anna.screenShows("2. bo"));
+    anna.type("\r");
+
+    Game game;
+    Random random{kSeed};
+    startGame(game, 2, random);
+    std::string bytes;
+    std::size_t annaPrompts = 0;
+    bool ended = false;
+    int turns = 0;
+    const auto end = Clock::now() + std::chrono::seconds(30);
+    while (!ended && Clock::now() < end) {
+        pollfd wait{bo, POLLIN, 0};
+        if (poll(&wait, 1, 20) > 0) {
+            char buffer[4096];
+            const ssize_t got = recv(bo, buffer, sizeof buffer, 0);
+            ASSERT_GT(got, 0);
+            bytes.append(buffer, static_cast<std::size_t>(got));
+        }
+        Frame frame;
+        while (popFrame(bytes, frame) == FrameStatus::Complete) {
+            if (frame.type == MessageType::End) {
+                End over;
+                ASSERT_TRUE(decodeEnd(frame.body, over));
+                EXPECT_EQ(over.winner.hand, Hand{});
+                ended = true;
+                continue;
+            }
+            if (frame.type != MessageType::Turn) continue;
+            Turn turn;
+            ASSERT_TRUE(decodeTurn(frame.body, turn));
+            ++turns;
+            ASSERT_EQ(turn.view.seat, 1);
+            // The view follows the game card by card: it is bo's own hand.
+            ASSERT_EQ(turn.view.hand, game.seats[1].hand) << "view " << turns;
+            if (turn.view.current == 1 && !gameOver(game) && game.current == 1) {
+                sendAll(bo, frameBytes(MessageType::Lay, encodeLay({0})));
+                layCard(game, 0, random);
+            }
+        }
+        // Anna lays her first card whenever her prompt comes.
+        anna.drain(0);
+        const std::size_t prompts = countOf(anna.shown(), kPrompt);
+        if (prompts > annaPrompts && game.current == 0 && !gameOver(game) &&
+            anna.screen().find(kPrompt) != std::string::npos) {
+            annaPrompts = prompts;
+            anna.type("1\r");
+            layCard(game, 0, random);
+        }
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(gameOver(game));
+    close(bo);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The table protocol on its own: frames, each message there and back, and
+// every way a peer's bytes can be wrong.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "table/protocol.h"
+
+namespace {
+
+SeatView sampleView() {
+    SeatView view;
+    view.seat = 1;
+    view.count = 3;
+    view.hand = {5, 47, 53, 26};
+    view.current = 2;
+    view.next = 0;
+    view.chips = {3, 0, 1};
+    view.out = {false, false, true};
+    view.computer = {false, false, true};
+    view.names = {"anna", "Åsa", ""};
+    view.tableSum = 65;
+    view.cardsToPlay = 4;
+    view.cardsPlayed = 1;
+    view.direction = -1;
+    view.showTable = true;
+    view.news = {{0, 12, Effect::ChipLost, 44, 2}, {2, 30, Effect::Out, 80, 0}};
+    view.leftInRound = {0, 0, 3};
+    view.leavingOrder = {2};
+    return view;
+}
+
+void expectSameView(const SeatView& a, const SeatView& b) {
+    EXPECT_EQ(a.seat, b.seat);
+    EXPECT_EQ(a.count, b.count);
+    EXPECT_EQ(a.hand, b.hand);
+    EXPECT_EQ(a.current, b.current);
+    EXPECT_EQ(a.next, b.next);
+    EXPECT_EQ(a.chips, b.chips);
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(a.computer, b.computer);
+    EXPECT_EQ(a.names, b.names);
+    EXPECT_EQ(a.tableSum, b.tableSum);
+    EXPECT_EQ(a.cardsToPlay, b.cardsToPlay);
+    EXPECT_EQ(a.cardsPlayed, b.cardsPlayed);
+    EXPECT_EQ(a.direction, b.direction);
+    EXPECT_EQ(a.showTable, b.showTable);
+    ASSERT_EQ(a.news.size(), b.news.size());
+    for (std::size_t i = 0; i < a.news.size(); ++i) {
+        EXPECT_EQ(a.news[i].seat, b.news[i].seat);
+        EXPECT_EQ(a.news[i].card, b.news[i].card);
+        EXPECT_EQ(a.news[i].effect, b.news[i].effect);
+        EXPECT_EQ(a.news[i].sum, b.news[i].sum);
+        EXPECT_EQ(a.news[i].chips, b.news[i].chips);
+    }
+    EXPECT_EQ(a.leftInRound, b.leftInRound);
+    EXPECT_EQ(a.leavingOrder, b.leavingOrder);
+}
+
+Hello sampleHello() {
+    Hello hello;
+    hello.table = "fika_2";
+    hello.name = "Örjan";
+    hello.computers = 2;
+    hello.level = Level::Hard;
+    hello.seeded = true;
+    hello.seed = 4294967295u;
+    hello.allowed = {1000, 65534};
+    hello.socket = "/srv/spel/fika";
+    return hello;
+}
+
+// Every body the decoders are given in the tests below, with its decoder.
+struct Sample {
+    const char* name;
+    std::string body;
+    bool (*decodes)(std::string_view);
+};
+
+std::vector<Sample> samples() {
+    Turn turn{sampleView(), 4, 12, 0x8000000000000001ull};
+    End end{sampleView(), 0, 1};
+    end.winner.hand = Hand{};
+    return {
+        {"Hello", encodeHello(sampleHello()), [](std::string_view b) { Hello m; return decodeHello(b, m); }},
+        {"Lay", encodeLay({3}), [](std::string_view b) { Lay m; return decodeLay(b, m); }},
+        {"Refused", encodeRefused({RefusalReason::GameRunning}),
+         [](std::string_view b) { Refused m; return decodeRefused(b, m); }},
+        {"Lobby", encodeLobby({"fika", 1, 0, {{"anna", false}, {"bo", false}, {"", true}}}),
+         [](std::string_view b) { Lobby m; return decodeLobby(b, m); }},
+        {"Turn", encodeTurn(turn), [](std::string_view b) { Turn m; return decodeTurn(b, m); }},
+        {"Notice", encodeNotice({NoticeKind::Left, "bo"}), [](std::string_view b) { Notice m; return decodeNotice(b, m); }},
+        {"End", encodeEnd(end), [](std::string_view b) { End m; return decodeEnd(b, m); }},
+    };
+}
+
+TEST(TableProtocol, MessagesComeBackAsTheyWent) {
+    Hello hello;
+    ASSERT_TRUE(decodeHello(encodeHello(sampleHello()), hello));
+    EXPECT_EQ(hello.table, "fika_2");
+    EXPECT_EQ(hello.name, "Örjan");
+    EXPECT_EQ(hello.computers, 2);
+    EXPECT_EQ(hello.level, Level::Hard);
+    EXPECT_TRUE(hello.seeded);
+    EXPECT_EQ(hello.seed, 4294967295u);
+    EXPECT_EQ(hello.allowed, (std::vector<std::uint32_t>{1000, 65534}));
+    EXPECT_EQ(hello.socket, "/srv/spel/fika");
+
+    Turn turn;
+    ASSERT_TRUE(decodeTurn(encodeTurn({sampleView(), 4, 12, 0x8000000000000001ull}), turn));
+    expectSameView(turn.view, sampleView());
+    EXPECT_EQ(turn.multiplier, 4);
+    EXPECT_EQ(turn.tableCount, 12);
+    EXPECT_EQ(turn.seenOnTable, 0x8000000000000001ull);
+
+    Lobby lobby;
+    ASSERT_TRUE(decodeLobby(encodeLobby({"fika", 1, 2, {{"anna", false}, {"bo", false}, {"", true}}}), lobby));
+    EXPECT_EQ(lobby.table, "fika");
+    EXPECT_EQ(lobby.host, 1);
+    EXPECT_EQ(lobby.you, 2);
+    ASSERT_EQ(lobby.seats.size(), 3u);
+    EXPECT_EQ(lobby.seats[1].name, "bo");
+    EXPECT_TRUE(lobby.seats[2].computer);
+
+    End end;
+    ASSERT_TRUE(decodeEnd(encodeEnd({sampleView(), 2, 1}), end));
+    expectSameView(end.winner, sampleView());
+    EXPECT_EQ(end.host, 2);
+    EXPECT_EQ(end.you, 1);
+
+    Notice notice;
+    ASSERT_TRUE(decodeNotice(encodeNotice({NoticeKind::Hosts, "bo"}), notice));
+    EXPECT_EQ(notice.kind, NoticeKind::Hosts);
+    EXPECT_EQ(notice.name, "bo");
+    Lay lay;
+    ASSERT_TRUE(decodeLay(encodeLay({2}), lay));
+    EXPECT_EQ(lay.position, 2);
+}
+
+TEST(TableProtocol, TruncatedOrPaddedBodiesAreRefused) {
+    for (const Sample& sample : samples()) {
+        EXPECT_TRUE(sample.decodes(sample.body)) << sample.name;
+        for (std::size_t length = 0; length < sample.body.size(); ++length) {
+            EXPECT_FALSE(sample.decodes(sample.body.substr(0, length))) << sample.name << " cut to " << length;
+        }
+        EXPECT_FALSE(sample.decodes(sample.body + '\0')) << sample.name << " with a byte more";
+    }
+}
+
+TEST(TableProtocol, ValuesNoGameHoldsAreRefused) {
+    Lay lay;
+    EXPECT_FALSE(decodeLay(encodeLay({4}), lay));
+    // The second byte of a view is how many seats the table has.
+    std::string tooMany = encodeTurn({sampleView(), 1, 0, 0});
+    tooMany[1] = 9;
+    Turn turn;
+    EXPECT_FALSE(decodeTurn(tooMany, turn));
+    SeatView badCard = sampleView();
+    badCard.hand[0] = 57;
+    EXPECT_FALSE(decodeTurn(encodeTurn({badCard, 1, 0, 0}), turn));
+    SeatView badSeat = sampleView();
+    badSeat.current = 3;
+    EXPECT_FALSE(decodeTurn(encodeTurn({badSeat, 1, 0, 0}), turn));
+    // A name that would clear a screen or move its cursor never arrives.
+    SeatView escape = sampleView();
+    escape.names[0] = "\x1b[2J";
+    EXPECT_FALSE(decodeTurn(encodeTurn({escape, 1, 0, 0}), turn));
+    Lobby lobby;
+    EXPECT_FALSE(decodeLobby(encodeLobby({"fika", 3, 0, {{"anna", false}, {"bo", false}}}), lobby));
+    Hello hello = sampleHello();
+    hello.table = "fika bord";
+    Hello decoded;
+    EXPECT_FALSE(decodeHello(encodeHello(hello), decoded));
+}
+
+TEST(TableProtocol, FramesAreTakenWholeOrNotAtAll) {
+    const std::string first = frameBytes(MessageType::Lay, encodeLay({1}));
+    const std::string second = frameBytes(MessageType::Start, "");
+    const std::string both = first + second;
+    Frame frame;
+    std::size_t used = 0;
+    for (std::size_t length = 0; length < first.size(); ++length) {
+        EXPECT_EQ(takeFrame(both.substr(0, length), frame, used), FrameStatus::Incomplete) << length;
+    }
+    ASSERT_EQ(takeFrame(both, frame, used), FrameStatus::Complete);
+    EXPECT_EQ(used, first.size());
+    EXPECT_EQ(frame.type, MessageType::Lay);
+    EXPECT_EQ(frame.body, encodeLay({1}));
+    ASSERT_EQ(takeFrame(std::string_view(both).substr(used), frame, used), FrameStatus::Complete);
+    EXPECT_EQ(frame.type, MessageType::Start);
+    EXPECT_TRUE(frame.body.empty());
+
+    // Popped, each frame leaves the bytes; a partial one stays for later.
+    std::string bytes = both + first.substr(0, 3);
+    ASSERT_EQ(popFrame(bytes, frame), FrameStatus::Complete);
+    EXPECT_EQ(frame.type, MessageType::Lay);
+    ASSERT_EQ(popFrame(bytes, frame), FrameStatus::Complete);
+    EXPECT_EQ(frame.type, MessageType::Start);
+    EXPECT_EQ(popFrame(bytes, frame), FrameStatus::Incomplete);
+    EXPECT_EQ(bytes, first.substr(0, 3));
+}
+
+TEST(TableProtocol, BrokenFramesAreToldApart) {
+    Frame frame;
+    std::size_t used = 0;
+    struct Case {
+        std::string bytes;
+        FrameStatus status;
+    };
+    const Case cases[] = {
+        {std::string("\x02\x03\x00\x01\x00", 5), FrameStatus::UnknownVersion},
+        {std::string("\x00", 1), FrameStatus::UnknownVersion},
+        {std::string("\x01\x63", 2), FrameStatus::UnknownType},
+        {std::string("\x01\x00\x00\x00", 4), FrameStatus::UnknownType},
+        // One byte past the largest body, and the largest a header can say.
+        {std::string("\x01\x03\x20\x01", 4), FrameStatus::Oversized},
+        {std::string("\x01\x03\xff\xff", 4), FrameStatus::Oversized},
+        {std::string("\x01\x03\x20\x00", 4), FrameStatus::Incomplete},
+    };
+    for (const Case& c : cases) EXPECT_EQ(takeFrame(c.bytes, frame, used), c.status);
+}
+
+TEST(TableProtocol, NamesAreCheckedByTheirCharacters) {
+    for (const char* name : {"fika", "A-b_9", "abcdefghijklmnopqrstuvwxyz012345"}) EXPECT_TRUE(validTableName(name)) << name;
+    for (const char* name : {"", "fika bord", "fika/..", "åska", "abcdefghijklmnopqrstuvwxyz0123456", "a.b"}) {
+        EXPECT_FALSE(validTableName(name)) << name;
+    }
+    for (const char* name : {"anna", "Åsa Öberg", "李", "a-b.c"}) EXPECT_TRUE(validPersonName(name)) << name;
+    for (const char* name : {"", "a\nb", "\x1b[31m", "a\x7f", "\xc2\x9b" "2J", "\xc3", "\xc0\xaf", "\xed\xa0\x80",
+                             "abcdefghijklmnopqrstuvwxyz0123456"}) {
+        EXPECT_FALSE(validPersonName(name)) << name;
+    }
+}
+
+}  // namespace
