@@ -67,7 +67,7 @@ bash -c "source $completion; complete -p karbunga77" | grep -q '_karbunga77 karb
 levels=$(bash -c "source $completion; COMP_WORDS=(karbunga77 --level h); COMP_CWORD=2; _karbunga77; echo \${COMPREPLY[*]}")
 test "$levels" = hard
 options=$(bash -c "source $completion; COMP_WORDS=(karbunga77 --); COMP_CWORD=1; _karbunga77; echo \${COMPREPLY[*]}")
-test "$options" = "--computers= --level= --seed= --table= --name= --allow= --socket= --help --version"
+test "$options" = "--computers= --level= --seed= --table= --name= --allow= --socket= --stats --help --version"
 apt-get remove -y karbunga77
 rm -rf "$prefix" "$root" "$(dirname "$(dirname "${debs[0]}")")" "$(dirname "$(dirname "${debs[1]}")")" \
   package-expected.out package-actual.out
