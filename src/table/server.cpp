@@ -182,6 +182,13 @@ void sendLobby(Server& server, Table& table) {
 // computers play now.
 SeatView viewAt(const Table& table, int seat) {
     SeatView view = seatViewOf(table.game, &table.chronicle, seat);
+    // Nobody at a terminal of their own is told what their own card did
+    // but by the table: the news starts with the seat's own last cards.
+    const std::vector<LayReport>& cards = table.chronicle.cards;
+    std::size_t from = table.chronicle.toldTo[static_cast<std::size_t>(seat)];
+    while (from > 0 && cards[from - 1].seat == seat) --from;
+    view.news.clear();
+    for (std::size_t index = from; index < cards.size(); ++index) view.news.push_back(publicCardOf(cards[index]));
     for (int other = 0; other < table.game.count; ++other) {
         const TableSeat& at = table.seats[static_cast<std::size_t>(other)];
         view.computer[static_cast<std::size_t>(other)] = at.computer;

@@ -252,7 +252,8 @@ bool playToTheEnd(std::vector<std::unique_ptr<Seat>>& seats, int timeoutMs = 600
 TEST(Tables, ThreePeoplePlayASeededGameAndNobodySeesAnotherHand) {
     Runtime runtime;
     constexpr std::uint32_t kSeed = 2612;
-    auto seats = seatPeople(runtime, {"anna", "bo", "cilla"}, {"--seed=" + std::to_string(kSeed)});
+    constexpr const char* kNames[] = {"anna", "bo", "cilla"};
+    auto seats = seatPeople(runtime, {kNames[0], kNames[1], kNames[2]}, {"--seed=" + std::to_string(kSeed)});
     ASSERT_TRUE(seats[0]->screenShows("Enter börjar spelet"));
     EXPECT_TRUE(seats[1]->screenShows("Väntar på att anna börjar spelet"));
     seats[0]->type("\r");
@@ -274,13 +275,18 @@ TEST(Tables, ThreePeoplePlayASeededGameAndNobodySeesAnotherHand) {
         const std::vector<std::string> hands = handsShown(seat.screen());
         ASSERT_FALSE(hands.empty()) << seat.screen();
         ASSERT_EQ(hands.back(), handText(game.seats[game.current].hand));
+        const std::size_t before = seat.shown().size();
+        const std::string told = std::string(kNames[game.current]) + " lade " + cardFace(game.seats[game.current].hand[0]);
         seat.type("1\r");
+        // The one who laid the card is told what it did, as everyone else is.
+        ASSERT_TRUE(seat.waitUntil([&] { return seat.shown().find(told, before) != std::string::npos; }))
+            << told << "\n" << seat.screen();
         const int laid = game.current;
         layCard(game, 0, random);
         held[laid].push_back(handText(game.seats[laid].hand));
         ++cards;
     }
-    const std::string winnerLine = std::string(winner(game) == 0 ? "anna" : winner(game) == 1 ? "bo" : "cilla") + " vann.";
+    const std::string winnerLine = std::string(kNames[winner(game)]) + " vann.";
     for (int seat = 0; seat < 3; ++seat) {
         ASSERT_TRUE(seats[seat]->screenShows(winnerLine)) << seats[seat]->screen();
         EXPECT_TRUE(seats[seat]->screenShows("Ställning"));
