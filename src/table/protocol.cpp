@@ -141,8 +141,7 @@ SeatView readView(Reader& in) {
     view.cardsPlayed = in.inRange(in.signedWord(), 0, kMostCardsOwed);
     view.direction = in.flag() ? 1 : -1;
     view.showTable = in.flag();
-    // The news is bounded by the frame: a card takes 11 bytes.
-    const int news = in.byte();
+    const int news = in.inRange(in.byte(), 0, static_cast<int>(kMaxNews));
     for (int index = 0; index < news && in.ok; ++index) {
         PublicCard card;
         card.seat = in.inRange(in.byte(), 0, last);

@@ -25,6 +25,9 @@ constexpr std::size_t kMaxBody = 8192;
 // A table name and a person's name, in bytes.
 constexpr std::size_t kMaxTableName = 32;
 constexpr std::size_t kMaxPersonName = 32;
+// The news a view carries: more than a screen shows, and few enough that a
+// view with every name and all its news stays well within kMaxBody.
+constexpr std::size_t kMaxNews = 64;
 
 enum class MessageType : std::uint8_t {
     // Client to server.

@@ -32,8 +32,6 @@ namespace {
 constexpr std::size_t kMaxQueued = 256 * 1024;
 // Bytes a client may send ahead of what the server has taken.
 constexpr std::size_t kMaxInput = kFrameHeader + kMaxBody;
-// The news a view carries: more than a screen shows.
-constexpr std::size_t kMaxNews = 64;
 // How long a server that was started waits for its first table.
 constexpr int kFirstTableWaitMs = 10000;
 

@@ -137,6 +137,28 @@ TEST(TableProtocol, MessagesComeBackAsTheyWent) {
     EXPECT_EQ(lay.position, 2);
 }
 
+// The largest view the server can send: eight seats with the longest
+// names, every seat left, and all the news a view carries.
+TEST(TableProtocol, TheLargestViewFitsAFrame) {
+    SeatView view = sampleView();
+    view.count = kMaxPlayers;
+    for (int seat = 0; seat < kMaxPlayers; ++seat) {
+        view.names[static_cast<std::size_t>(seat)] = std::string(kMaxPersonName, 'a' + seat);
+        view.leavingOrder.push_back(seat);
+    }
+    view.leavingOrder.pop_back();
+    view.news.assign(kMaxNews, {7, 47, Effect::AllChips, -32768, 3});
+    const std::uint64_t everyCard = ((std::uint64_t{1} << (kCardCount + 1)) - 1) & ~std::uint64_t{1};
+    const std::string body = encodeTurn({view, 1 << 30, kCardCount, everyCard});
+    EXPECT_LE(body.size(), kMaxBody);
+    Turn back;
+    ASSERT_TRUE(decodeTurn(body, back));
+    expectSameView(view, back.view);
+    // One piece of news more than a view carries is a broken peer.
+    view.news.push_back(view.news.back());
+    EXPECT_FALSE(decodeTurn(encodeTurn({view, 1, 0, 0}), back));
+}
+
 TEST(TableProtocol, TruncatedOrPaddedBodiesAreRefused) {
     for (const Sample& sample : samples()) {
         EXPECT_TRUE(sample.decodes(sample.body)) << sample.name;
