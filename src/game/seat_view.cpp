@@ -1,5 +1,7 @@
 #include "seat_view.h"
 
+#include "../computer/view.h"
+
 PublicCard publicCardOf(const LayReport& report) {
     PublicCard card;
     card.seat = report.seat;
@@ -11,20 +13,21 @@ PublicCard publicCardOf(const LayReport& report) {
 }
 
 SeatView seatViewOf(const Game& game, const Chronicle* chronicle, int seat) {
+    // What lies in plain sight is the same from every seat: the seat at
+    // play's view holds it, and only the hand is this seat's own.
+    const View seen = viewOf(game);
     SeatView view;
     view.seat = seat;
     view.hand = game.seats[seat].hand;
-    view.count = game.count;
-    view.current = game.current;
+    view.count = seen.count;
+    view.current = seen.seat;
     view.next = seatAfter(game, game.current);
-    for (int index = 0; index < game.count; ++index) {
-        view.chips[index] = game.seats[index].chips;
-        view.out[index] = game.seats[index].out;
-    }
-    view.tableSum = game.tableSum;
-    view.cardsToPlay = game.cardsToPlay;
-    view.cardsPlayed = game.cardsPlayed;
-    view.direction = game.direction;
+    view.chips = seen.chips;
+    view.out = seen.out;
+    view.tableSum = seen.tableSum;
+    view.cardsToPlay = seen.cardsToPlay;
+    view.cardsPlayed = seen.cardsPlayed;
+    view.direction = seen.direction;
     if (chronicle == nullptr) return view;
     view.showTable = true;
     for (int index = 0; index < game.count; ++index) view.computer[index] = isComputer(*chronicle, index);
