@@ -116,10 +116,6 @@ bool RecordReader::line(std::string_view word) {
     return true;
 }
 
-std::string_view RecordReader::peek() const {
-    return good_ && line_ < lines_.size() && !lines_[line_].empty() ? std::string_view(lines_[line_][0]) : "";
-}
-
 std::string RecordReader::word() {
     if (!good_ || line_ == 0 || word_ >= lines_[line_ - 1].size()) {
         good_ = false;

@@ -31,8 +31,6 @@ public:
     // The next line, which must begin with the word; false at the end or
     // for another word.
     bool line(std::string_view word);
-    // The next line's first word without taking it; empty at the end.
-    std::string_view peek() const;
     // The next word of the line, a whole number from low to high.
     std::int64_t number(std::int64_t low, std::int64_t high);
     std::uint64_t unsignedNumber(std::uint64_t high);
