@@ -82,10 +82,19 @@ void throwIfFailed(WriteResult result) {
 
 /*** lines to the window's width ***/
 
+// How many bytes follow a UTF-8 lead byte in its character; 0 for a byte
+// that starts none.
+int continuationBytes(int lead) {
+    if (lead >= 0xc2 && lead <= 0xdf) return 1;
+    if (lead >= 0xe0 && lead <= 0xef) return 2;
+    if (lead >= 0xf0 && lead <= 0xf4) return 3;
+    return 0;
+}
+
 // The character at the start of the text and how many bytes it takes.
 char32_t decodeCharacter(std::string_view text, std::size_t& length) {
     const unsigned char lead = static_cast<unsigned char>(text[0]);
-    const int extra = lead < 0x80 ? 0 : lead >= 0xf0 ? 3 : lead >= 0xe0 ? 2 : lead >= 0xc0 ? 1 : 0;
+    const int extra = continuationBytes(lead);
     length = std::min<std::size_t>(static_cast<std::size_t>(extra) + 1, text.size());
     char32_t character = extra == 0 ? lead : lead & (0x3f >> extra);
     for (std::size_t i = 1; i < length; ++i) character = (character << 6) | (text[i] & 0x3f);
@@ -274,13 +283,6 @@ Key asciiKey(int byte) {
 // A byte that starts no character: a fixed stand-in that no real character
 // shares, shown as "?".
 Key strayByteKey(int byte) { return ordinaryKey(0xdc00 + static_cast<char32_t>(byte), "?", 1); }
-
-int continuationBytes(int lead) {
-    if (lead >= 0xc2 && lead <= 0xdf) return 1;
-    if (lead >= 0xe0 && lead <= 0xef) return 2;
-    if (lead >= 0xf0 && lead <= 0xf4) return 3;
-    return 0;
-}
 
 Key utf8Key(int lead) {
     const int expected = continuationBytes(lead);
@@ -554,10 +556,7 @@ SecretLock::SecretLock(std::function<void()> ask) { askAgain = std::move(ask); }
 SecretLock::~SecretLock() { askAgain = nullptr; }
 
 void printUnderlined(std::string_view line, char mark) {
-    // One column a character: count all but UTF-8's continuation bytes.
-    std::size_t columns = 0;
-    for (char c : line) columns += (static_cast<unsigned char>(c) & 0xc0) != 0x80;
-    print(line, "\n", std::string(columns + 1, mark), "\n");
+    print(line, "\n", std::string(static_cast<std::size_t>(displayWidth(line)) + 1, mark), "\n");
 }
 
 void printHeading(std::string_view name) { printUnderlined(std::string("Karbunga 77 :: ") + std::string(name), '='); }
