@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
-#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -21,7 +20,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../game/chronicle.h"
+#include "table.h"
 #include "places.h"
 #include "protocol.h"
 
@@ -42,15 +41,6 @@ constexpr int kFirstTableWaitMs = 10000;
 // know, so the loop keeps serving every client and table meanwhile; a
 // choice comes back through a pipe that the loop polls. A table has at
 // most one thought on its way, so its cards keep their order.
-struct Thought {
-    int table = 0;
-    unsigned generation = 0;
-    View view;
-    Level level = Level::Normal;
-    ComputerRandom random;
-    int position = 0;
-};
-
 struct Thinker {
     std::mutex lock;
     std::condition_variable asked;
@@ -82,57 +72,33 @@ void think(Thinker& thinker) {
     }
 }
 
-/*** the tables ***/
+/*** the connections ***/
 
 struct Client {
     int fd = -1;
     uid_t user = 0;
     std::string in;
     std::string out;
+    // The table where it sits; -1 before its hello.
     int table = -1;
-    int seat = -1;
     // Refused: told why, then nothing more is read from it. The connection
     // is closed once it has closed its end, so that the refusal is never
     // lost to a reset.
     bool refused = false;
 };
 
-struct TableSeat {
-    std::string name;
-    // A computer plays the seat now; a person's seat becomes one when the
-    // person leaves during a game.
-    bool computer = false;
-    bool person = false;
-    uid_t user = 0;
-    int client = -1;
-};
-
-struct Table {
-    int id = 0;
-    std::string name;
-    Level level = Level::Normal;
-    Random random;
-    ComputerRandom thinking;
-    std::vector<uid_t> allowed;
+// A table and, when it was opened with one, its own socket.
+struct Hosted {
+    Table table;
     int listener = -1;
     std::string socket;
-    std::vector<TableSeat> seats;
-    int host = 0;
-    bool playing = false;
-    bool ended = false;
-    Game game;
-    Chronicle chronicle;
-    // A computer is thinking for this table; an answer of an older
-    // generation is one the table no longer waits for.
-    bool waiting = false;
-    unsigned generation = 0;
 };
 
 struct Server {
     uid_t user = 0;
     int listener = -1;
     std::map<int, Client> clients;
-    std::map<int, Table> tables;
+    std::map<int, Hosted> tables;
     int nextTable = 1;
     bool hadTable = false;
     Thinker thinker;
@@ -143,240 +109,46 @@ void queue(Client& client, MessageType type, const std::string& body) {
     client.out += frameBytes(type, body);
 }
 
-void drop(Server& server, int fd);
-
-Client* clientAt(Server& server, const TableSeat& seat) {
-    const auto found = server.clients.find(seat.client);
-    return found == server.clients.end() ? nullptr : &found->second;
-}
-
-bool anyPerson(const Table& table) {
-    return std::any_of(table.seats.begin(), table.seats.end(), [](const TableSeat& seat) { return seat.client >= 0; });
-}
-
-std::vector<LobbySeat> lobbySeats(const Table& table) {
-    std::vector<LobbySeat> seats;
-    for (const TableSeat& seat : table.seats) seats.push_back({seat.name, seat.computer});
-    return seats;
-}
-
-void tellEveryone(Server& server, Table& table, NoticeKind kind, const std::string& name) {
-    for (TableSeat& seat : table.seats) {
-        if (Client* client = clientAt(server, seat)) queue(*client, MessageType::Notice, encodeNotice({kind, name}));
+// What the tables said goes out to the connections still there, and their
+// computers start thinking.
+void deliver(Server& server, Outbox& out) {
+    for (Letter& letter : out.letters) {
+        const auto found = server.clients.find(letter.client);
+        if (found != server.clients.end()) found->second.out += letter.bytes;
     }
-}
-
-void sendLobby(Server& server, Table& table) {
-    Lobby lobby{table.name, table.host, 0, lobbySeats(table)};
-    for (std::size_t index = 0; index < table.seats.size(); ++index) {
-        if (Client* client = clientAt(server, table.seats[index])) {
-            lobby.you = static_cast<int>(index);
-            queue(*client, MessageType::Lobby, encodeLobby(lobby));
-        }
-    }
-}
-
-// What the seat may see, with the table's own names and the seats that
-// computers play now.
-SeatView viewAt(const Table& table, int seat) {
-    SeatView view = seatViewOf(table.game, &table.chronicle, seat);
-    // Nobody at a terminal of their own is told what their own card did
-    // but by the table: the news starts with the seat's own last cards.
-    const std::vector<LayReport>& cards = table.chronicle.cards;
-    std::size_t from = table.chronicle.toldTo[static_cast<std::size_t>(seat)];
-    while (from > 0 && cards[from - 1].seat == seat) --from;
-    view.news.clear();
-    for (std::size_t index = from; index < cards.size(); ++index) view.news.push_back(publicCardOf(cards[index]));
-    for (int other = 0; other < table.game.count; ++other) {
-        const TableSeat& at = table.seats[static_cast<std::size_t>(other)];
-        view.computer[static_cast<std::size_t>(other)] = at.computer;
-        view.names[static_cast<std::size_t>(other)] = at.name;
-    }
-    std::vector<PublicCard>& news = view.news;
-    if (news.size() > kMaxNews) news.erase(news.begin(), news.end() - kMaxNews);
-    return view;
-}
-
-void sendView(Client& client, const Table& table, int seat) {
-    // Only what lies in plain sight is taken from the current seat's view.
-    const View seen = viewOf(table.game);
-    queue(client, MessageType::Turn,
-          encodeTurn({viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable}));
-}
-
-void sendViews(Server& server, Table& table) {
-    for (int seat = 0; seat < table.game.count; ++seat) {
-        if (Client* client = clientAt(server, table.seats[static_cast<std::size_t>(seat)])) sendView(*client, table, seat);
-    }
-}
-
-// The end screen is the winner's view without the winner's hand.
-void sendEnd(Server& server, Table& table) {
-    End end{viewAt(table, winner(table.game)), table.host, 0};
-    end.winner.hand = Hand{};
-    for (std::size_t index = 0; index < table.seats.size(); ++index) {
-        if (Client* client = clientAt(server, table.seats[index])) {
-            end.you = static_cast<int>(index);
-            queue(*client, MessageType::End, encodeEnd(end));
-        }
-    }
-}
-
-// The seats of people come first, those of the computers after them, as
-// at the keyboard.
-int firstComputer(const Table& table) {
-    int index = 0;
-    while (index < static_cast<int>(table.seats.size()) && !table.seats[static_cast<std::size_t>(index)].computer) {
-        ++index;
-    }
-    return index;
-}
-
-void layAt(Table& table, int position) {
-    Game& game = table.game;
-    if (game.cardsPlayed == 0) noteTurn(table.chronicle, game.current);
-    noteCard(table.chronicle, layCard(game, position, table.random));
-}
-
-// Plays the table on until a person is to lay a card or a computer is
-// thinking, then shows everyone where it stands.
-void advance(Server& server, Table& table) {
-    if (table.playing && gameOver(table.game)) {
-        table.playing = false;
-        table.ended = true;
-        sendEnd(server, table);
-        return;
-    }
-    if (!table.playing) return;
-    sendViews(server, table);
-    const TableSeat& seat = table.seats[static_cast<std::size_t>(table.game.current)];
-    if (!seat.computer || table.waiting) return;
-    table.waiting = true;
-    Thought thought{table.id, table.generation, viewOf(table.game), table.level, table.thinking, 0};
+    if (out.thoughts.empty()) return;
     {
         std::lock_guard<std::mutex> held(server.thinker.lock);
-        server.thinker.questions.push_back(thought);
+        for (const Thought& thought : out.thoughts) server.thinker.questions.push_back(thought);
     }
-    server.thinker.asked.notify_one();
-}
-
-void startGameAt(Server& server, Table& table) {
-    Game& game = table.game;
-    game = Game{};
-    const int count = static_cast<int>(table.seats.size());
-    startGame(game, count, table.random);
-    game.openSeats = (1u << count) - 1;
-    table.chronicle = startChronicle(firstComputer(table));
-    for (TableSeat& seat : table.seats) seat.person = !seat.computer;
-    table.playing = true;
-    table.ended = false;
-    advance(server, table);
+    server.thinker.asked.notify_all();
 }
 
 void closeTable(Server& server, int id) {
-    Table& table = server.tables.at(id);
-    if (table.listener >= 0) {
-        close(table.listener);
-        unlink(table.socket.c_str());
+    Hosted& hosted = server.tables.at(id);
+    if (hosted.listener >= 0) {
+        close(hosted.listener);
+        unlink(hosted.socket.c_str());
     }
     // A thought still on its way finds no table and is dropped.
     server.tables.erase(id);
 }
 
-void chooseHost(Table& table) {
-    const TableSeat& host = table.seats[static_cast<std::size_t>(table.host)];
-    if (host.client >= 0) return;
-    for (std::size_t index = 0; index < table.seats.size(); ++index) {
-        if (table.seats[index].client >= 0) {
-            table.host = static_cast<int>(index);
-            return;
-        }
-    }
-}
-
-// The person at the seat is gone. Before a game the seat goes with them;
-// during one a computer of the table's level takes it, and the person may
-// come back to it by name.
-void leaveSeat(Server& server, Client& client) {
+void leave(Server& server, Client& client) {
     const auto found = server.tables.find(client.table);
-    if (found == server.tables.end()) return;
-    Table& table = found->second;
-    TableSeat& seat = table.seats[static_cast<std::size_t>(client.seat)];
-    const std::string name = seat.name;
-    seat.client = -1;
     client.table = -1;
-    if (!anyPerson(table)) {
-        closeTable(server, table.id);
-        return;
-    }
-    const int oldHost = table.host;
-    if (table.playing || table.ended) {
-        seat.computer = true;
-        chooseHost(table);
-        tellEveryone(server, table, NoticeKind::Left, name);
-        if (table.host != oldHost) tellEveryone(server, table, NoticeKind::Hosts, table.seats[table.host].name);
-        if (table.ended) {
-            sendEnd(server, table);
-        } else {
-            advance(server, table);
-        }
-        return;
-    }
-    const bool wasHost = table.host == client.seat;
-    table.seats.erase(table.seats.begin() + client.seat);
-    for (TableSeat& other : table.seats) {
-        if (Client* moved = clientAt(server, other)) moved->seat = static_cast<int>(&other - table.seats.data());
-    }
-    if (table.host > client.seat) --table.host;
-    if (wasHost) {
-        table.host = 0;
-        chooseHost(table);
-        tellEveryone(server, table, NoticeKind::Hosts, table.seats[static_cast<std::size_t>(table.host)].name);
-    }
-    tellEveryone(server, table, NoticeKind::LeftLobby, name);
-    sendLobby(server, table);
-}
-
-bool nameTaken(const Table& table, const std::string& name) {
-    return std::any_of(table.seats.begin(), table.seats.end(),
-                       [&](const TableSeat& seat) { return seat.name == name; });
-}
-
-// The name, or the name with the first number that makes it unique.
-std::string uniqueName(const Table& table, const std::string& name) {
-    if (!nameTaken(table, name)) return name;
-    for (int number = 2;; ++number) {
-        const std::string suffix = std::to_string(number);
-        const std::string candidate = name.substr(0, kMaxPersonName - suffix.size()) + suffix;
-        if (!nameTaken(table, candidate)) return candidate;
-    }
-}
-
-bool admitted(const Server& server, const Table& table, uid_t user) {
-    return user == server.user || std::find(table.allowed.begin(), table.allowed.end(), user) != table.allowed.end();
-}
-
-Table& openTable(Server& server, const Hello& hello) {
-    Table& table = server.tables[server.nextTable];
-    table.id = server.nextTable++;
-    table.name = hello.table;
-    table.level = hello.level;
-    // The game's client always sends a seed; the clock serves any other.
-    const std::uint32_t seed = hello.seeded ? hello.seed : static_cast<std::uint32_t>(std::time(nullptr));
-    table.random = Random{seed};
-    table.thinking = ComputerRandom{seed};
-    table.allowed = hello.allowed;
-    for (int computer = 0; computer < hello.computers; ++computer) table.seats.push_back({"", true, false, 0, -1});
-    server.hadTable = true;
-    return table;
+    if (found == server.tables.end()) return;
+    Outbox out;
+    if (!leaveTable(found->second.table, client.fd, out)) return closeTable(server, found->first);
+    deliver(server, out);
 }
 
 // The table's own socket, where other users reach it through the folder's
 // group; false when it cannot be made there.
-bool listenForTable(Table& table, const std::string& path) {
-    table.listener = listenAt(path);
-    if (table.listener < 0) return false;
-    table.socket = path;
+bool listenForTable(Hosted& hosted, const std::string& path) {
+    hosted.listener = listenAt(path);
+    if (hosted.listener < 0) return false;
+    hosted.socket = path;
     chmod(path.c_str(), 0660);
     return true;
 }
@@ -388,55 +160,29 @@ void refuse(Client& client, RefusalReason reason) {
 
 void greet(Server& server, Client& client, const Hello& hello) {
     auto found = std::find_if(server.tables.begin(), server.tables.end(),
-                              [&](const auto& entry) { return entry.second.name == hello.table; });
+                              [&](const auto& entry) { return entry.second.table.name == hello.table; });
     if (found == server.tables.end()) {
         if (client.user != server.user) return refuse(client, RefusalReason::NotAllowed);
-        Table& opened = openTable(server, hello);
+        const int id = server.nextTable++;
+        Hosted& opened = server.tables[id];
+        opened.table = openTable(id, hello, server.user);
+        server.hadTable = true;
         if (!hello.socket.empty() && !listenForTable(opened, hello.socket)) {
-            server.tables.erase(opened.id);
+            server.tables.erase(id);
             return refuse(client, RefusalReason::SocketFailed);
         }
-        found = server.tables.find(opened.id);
+        found = server.tables.find(id);
     }
-    Table& table = found->second;
-    if (!admitted(server, table, client.user)) return refuse(client, RefusalReason::NotAllowed);
-    // Back at the seat the person left during this game.
-    for (std::size_t index = 0; index < table.seats.size(); ++index) {
-        TableSeat& seat = table.seats[index];
-        if (!(table.playing || table.ended) || !seat.person || seat.client >= 0 || seat.name != hello.name ||
-            seat.user != client.user) {
-            continue;
-        }
-        seat.computer = false;
-        seat.client = client.fd;
-        client.table = table.id;
-        client.seat = static_cast<int>(index);
-        if (table.waiting && table.game.current == client.seat) {
-            table.waiting = false;
-            ++table.generation;
-        }
-        tellEveryone(server, table, NoticeKind::Returned, seat.name);
-        if (table.ended) {
-            sendEnd(server, table);
-        } else {
-            advance(server, table);
-        }
-        return;
-    }
-    if (table.playing || table.ended) return refuse(client, RefusalReason::GameRunning);
-    if (table.seats.size() >= static_cast<std::size_t>(kMaxPlayers)) return refuse(client, RefusalReason::TableFull);
-    const int at = firstComputer(table);
-    table.seats.insert(table.seats.begin() + at, {uniqueName(table, hello.name), false, true, client.user, client.fd});
-    for (TableSeat& seat : table.seats) {
-        if (Client* moved = clientAt(server, seat)) {
-            moved->table = table.id;
-            moved->seat = static_cast<int>(&seat - table.seats.data());
-        }
-    }
-    if (table.seats[static_cast<std::size_t>(table.host)].client < 0) table.host = at;
-    tellEveryone(server, table, NoticeKind::Joined, table.seats[at].name);
-    sendLobby(server, table);
+    Table& table = found->second.table;
+    if (!admitted(table, client.user)) return refuse(client, RefusalReason::NotAllowed);
+    Outbox out;
+    RefusalReason reason = RefusalReason::NotAllowed;
+    if (!joinTable(table, client.fd, client.user, hello, out, reason)) return refuse(client, reason);
+    client.table = table.id;
+    deliver(server, out);
 }
+
+void drop(Server& server, int fd);
 
 // One whole message from a client; false when it was one the client had
 // no business sending, which drops that client alone.
@@ -447,35 +193,10 @@ bool take(Server& server, Client& client, const Frame& frame) {
         greet(server, client, hello);
         return true;
     }
-    Table& table = server.tables.at(client.table);
-    const bool host = client.seat == table.host;
-    switch (frame.type) {
-        case MessageType::Start:
-            if (frame.body.empty() && host && !table.playing && !table.ended && table.seats.size() >= 2) {
-                startGameAt(server, table);
-            }
-            return frame.body.empty();
-        case MessageType::Again:
-            if (frame.body.empty() && host && table.ended) startGameAt(server, table);
-            return frame.body.empty();
-        case MessageType::Lay: {
-            Lay lay;
-            if (!decodeLay(frame.body, lay)) return false;
-            // A card typed out of turn, after the end or on a stale screen
-            // is no fault: the person simply was not to play.
-            if (table.playing && !table.waiting && table.game.current == client.seat) {
-                layAt(table, lay.position);
-                advance(server, table);
-            } else if (table.playing) {
-                // The client waits for an answer to its card: the table as
-                // it stands.
-                sendView(client, table, client.seat);
-            }
-            return true;
-        }
-        default:
-            return false;
-    }
+    Outbox out;
+    const bool fine = takeMessage(server.tables.at(client.table).table, client.fd, frame, out);
+    deliver(server, out);
+    return fine;
 }
 
 void readFrom(Server& server, int fd) {
@@ -510,7 +231,7 @@ void drop(Server& server, int fd) {
     Client client = found->second;
     server.clients.erase(found);
     close(fd);
-    if (client.table >= 0) leaveSeat(server, client);
+    if (client.table >= 0) leave(server, client);
 }
 
 void admit(Server& server, int listener) {
@@ -523,7 +244,7 @@ void admit(Server& server, int listener) {
         // hello; which table, the hello decides.
         bool known = peerUser(fd, client.user);
         bool welcome = known && client.user == server.user;
-        for (const auto& entry : server.tables) welcome = welcome || (known && admitted(server, entry.second, client.user));
+        for (const auto& entry : server.tables) welcome = welcome || (known && admitted(entry.second.table, client.user));
         if (!welcome) refuse(client, RefusalReason::NotAllowed);
         server.clients[fd] = client;
     }
@@ -541,12 +262,9 @@ void takeAnswers(Server& server) {
     for (const Thought& answer : answers) {
         const auto found = server.tables.find(answer.table);
         if (found == server.tables.end()) continue;
-        Table& table = found->second;
-        if (!table.waiting || answer.generation != table.generation || !table.playing) continue;
-        table.waiting = false;
-        table.thinking = answer.random;
-        layAt(table, answer.position);
-        advance(server, table);
+        Outbox out;
+        takeThought(found->second.table, answer, out);
+        deliver(server, out);
     }
 }
 

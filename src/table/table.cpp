@@ -1,0 +1,292 @@
+#include "table.h"
+
+#include <algorithm>
+#include <ctime>
+
+namespace {
+
+void post(Outbox& out, int client, MessageType type, const std::string& body) {
+    if (client < 0) return;
+    out.letters.push_back({client, frameBytes(type, body)});
+}
+
+bool anyPerson(const Table& table) {
+    return std::any_of(table.seats.begin(), table.seats.end(), [](const TableSeat& seat) { return seat.client >= 0; });
+}
+
+std::vector<LobbySeat> lobbySeats(const Table& table) {
+    std::vector<LobbySeat> seats;
+    for (const TableSeat& seat : table.seats) seats.push_back({seat.name, seat.computer});
+    return seats;
+}
+
+void tellEveryone(const Table& table, NoticeKind kind, const std::string& name, Outbox& out) {
+    for (const TableSeat& seat : table.seats) post(out, seat.client, MessageType::Notice, encodeNotice({kind, name}));
+}
+
+void sendLobby(const Table& table, Outbox& out) {
+    Lobby lobby{table.name, table.host, 0, lobbySeats(table)};
+    for (std::size_t index = 0; index < table.seats.size(); ++index) {
+        lobby.you = static_cast<int>(index);
+        post(out, table.seats[index].client, MessageType::Lobby, encodeLobby(lobby));
+    }
+}
+
+// What the seat may see, with the table's own names and the seats that
+// computers play now.
+SeatView viewAt(const Table& table, int seat) {
+    SeatView view = seatViewOf(table.game, &table.chronicle, seat);
+    // Nobody at a terminal of their own is told what their own card did
+    // but by the table: the news starts with the seat's own last cards.
+    const std::vector<LayReport>& cards = table.chronicle.cards;
+    std::size_t from = table.chronicle.toldTo[static_cast<std::size_t>(seat)];
+    while (from > 0 && cards[from - 1].seat == seat) --from;
+    view.news.clear();
+    for (std::size_t index = from; index < cards.size(); ++index) view.news.push_back(publicCardOf(cards[index]));
+    for (int other = 0; other < table.game.count; ++other) {
+        const TableSeat& at = table.seats[static_cast<std::size_t>(other)];
+        view.computer[static_cast<std::size_t>(other)] = at.computer;
+        view.names[static_cast<std::size_t>(other)] = at.name;
+    }
+    std::vector<PublicCard>& news = view.news;
+    if (news.size() > kMaxNews) news.erase(news.begin(), news.end() - kMaxNews);
+    return view;
+}
+
+void sendView(const Table& table, int seat, Outbox& out) {
+    // Only what lies in plain sight is taken from the current seat's view.
+    const View seen = viewOf(table.game);
+    post(out, table.seats[static_cast<std::size_t>(seat)].client, MessageType::Turn,
+         encodeTurn({viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable}));
+}
+
+void sendViews(const Table& table, Outbox& out) {
+    for (int seat = 0; seat < table.game.count; ++seat) sendView(table, seat, out);
+}
+
+// The end screen is the winner's view without the winner's hand.
+void sendEnd(const Table& table, Outbox& out) {
+    End end{viewAt(table, winner(table.game)), table.host, 0};
+    end.winner.hand = Hand{};
+    for (std::size_t index = 0; index < table.seats.size(); ++index) {
+        end.you = static_cast<int>(index);
+        post(out, table.seats[index].client, MessageType::End, encodeEnd(end));
+    }
+}
+
+// The seats of people come first, those of the computers after them, as
+// at the keyboard.
+int firstComputer(const Table& table) {
+    int index = 0;
+    while (index < static_cast<int>(table.seats.size()) && !table.seats[static_cast<std::size_t>(index)].computer) {
+        ++index;
+    }
+    return index;
+}
+
+void layAt(Table& table, int position) {
+    Game& game = table.game;
+    if (game.cardsPlayed == 0) noteTurn(table.chronicle, game.current);
+    noteCard(table.chronicle, layCard(game, position, table.random));
+}
+
+// Plays the table on until a person is to lay a card or a computer is
+// thinking, then shows everyone where it stands.
+void advance(Table& table, Outbox& out) {
+    if (table.playing && gameOver(table.game)) {
+        table.playing = false;
+        table.ended = true;
+        sendEnd(table, out);
+        return;
+    }
+    if (!table.playing) return;
+    sendViews(table, out);
+    const TableSeat& seat = table.seats[static_cast<std::size_t>(table.game.current)];
+    if (!seat.computer || table.waiting) return;
+    table.waiting = true;
+    out.thoughts.push_back({table.id, table.generation, viewOf(table.game), table.level, table.thinking, 0});
+}
+
+void startGameAt(Table& table, Outbox& out) {
+    Game& game = table.game;
+    game = Game{};
+    const int count = static_cast<int>(table.seats.size());
+    startGame(game, count, table.random);
+    game.openSeats = (1u << count) - 1;
+    table.chronicle = startChronicle(firstComputer(table));
+    for (TableSeat& seat : table.seats) seat.person = !seat.computer;
+    table.playing = true;
+    table.ended = false;
+    advance(table, out);
+}
+
+void chooseHost(Table& table) {
+    const TableSeat& host = table.seats[static_cast<std::size_t>(table.host)];
+    if (host.client >= 0) return;
+    for (std::size_t index = 0; index < table.seats.size(); ++index) {
+        if (table.seats[index].client >= 0) {
+            table.host = static_cast<int>(index);
+            return;
+        }
+    }
+}
+
+bool nameTaken(const Table& table, const std::string& name) {
+    return std::any_of(table.seats.begin(), table.seats.end(),
+                       [&](const TableSeat& seat) { return seat.name == name; });
+}
+
+// The name, or the name with the first number that makes it unique.
+std::string uniqueName(const Table& table, const std::string& name) {
+    if (!nameTaken(table, name)) return name;
+    for (int number = 2;; ++number) {
+        const std::string suffix = std::to_string(number);
+        const std::string candidate = name.substr(0, kMaxPersonName - suffix.size()) + suffix;
+        if (!nameTaken(table, candidate)) return candidate;
+    }
+}
+
+// Back at the seat the person left during this game; false when there is
+// none of theirs.
+bool takeBack(Table& table, int client, uid_t user, const std::string& name, Outbox& out) {
+    for (TableSeat& seat : table.seats) {
+        if (!seat.person || seat.client >= 0 || seat.name != name || seat.user != user) continue;
+        seat.computer = false;
+        seat.client = client;
+        if (table.waiting && seatOf(table, client) == table.game.current) {
+            table.waiting = false;
+            ++table.generation;
+        }
+        tellEveryone(table, NoticeKind::Returned, seat.name, out);
+        if (table.ended) {
+            sendEnd(table, out);
+        } else {
+            advance(table, out);
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Table openTable(int id, const Hello& hello, uid_t owner) {
+    Table table;
+    table.id = id;
+    table.name = hello.table;
+    table.level = hello.level;
+    // The game's client always sends a seed; the clock serves any other.
+    const std::uint32_t seed = hello.seeded ? hello.seed : static_cast<std::uint32_t>(std::time(nullptr));
+    table.random = Random{seed};
+    table.thinking = ComputerRandom{seed};
+    table.owner = owner;
+    table.allowed = hello.allowed;
+    for (int computer = 0; computer < hello.computers; ++computer) table.seats.push_back({"", true, false, 0, -1});
+    return table;
+}
+
+bool admitted(const Table& table, uid_t user) {
+    return user == table.owner || std::find(table.allowed.begin(), table.allowed.end(), user) != table.allowed.end();
+}
+
+int seatOf(const Table& table, int client) {
+    for (std::size_t index = 0; index < table.seats.size(); ++index) {
+        if (table.seats[index].client == client) return static_cast<int>(index);
+    }
+    return -1;
+}
+
+bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Outbox& out, RefusalReason& reason) {
+    if ((table.playing || table.ended) && takeBack(table, client, user, hello.name, out)) return true;
+    if (table.playing || table.ended) {
+        reason = RefusalReason::GameRunning;
+        return false;
+    }
+    if (table.seats.size() >= static_cast<std::size_t>(kMaxPlayers)) {
+        reason = RefusalReason::TableFull;
+        return false;
+    }
+    const int at = firstComputer(table);
+    table.seats.insert(table.seats.begin() + at, {uniqueName(table, hello.name), false, true, user, client});
+    if (table.seats[static_cast<std::size_t>(table.host)].client < 0) table.host = at;
+    tellEveryone(table, NoticeKind::Joined, table.seats[static_cast<std::size_t>(at)].name, out);
+    sendLobby(table, out);
+    return true;
+}
+
+// Before a game the seat goes with its person; during one a computer of
+// the table's level takes it, and the person may come back to it by name.
+bool leaveTable(Table& table, int client, Outbox& out) {
+    const int at = seatOf(table, client);
+    if (at < 0) return anyPerson(table);
+    TableSeat& seat = table.seats[static_cast<std::size_t>(at)];
+    const std::string name = seat.name;
+    seat.client = -1;
+    if (!anyPerson(table)) return false;
+    const int oldHost = table.host;
+    if (table.playing || table.ended) {
+        seat.computer = true;
+        chooseHost(table);
+        tellEveryone(table, NoticeKind::Left, name, out);
+        if (table.host != oldHost) {
+            tellEveryone(table, NoticeKind::Hosts, table.seats[static_cast<std::size_t>(table.host)].name, out);
+        }
+        if (table.ended) {
+            sendEnd(table, out);
+        } else {
+            advance(table, out);
+        }
+        return true;
+    }
+    const bool wasHost = table.host == at;
+    table.seats.erase(table.seats.begin() + at);
+    if (table.host > at) --table.host;
+    if (wasHost) {
+        table.host = 0;
+        chooseHost(table);
+        tellEveryone(table, NoticeKind::Hosts, table.seats[static_cast<std::size_t>(table.host)].name, out);
+    }
+    tellEveryone(table, NoticeKind::LeftLobby, name, out);
+    sendLobby(table, out);
+    return true;
+}
+
+bool takeMessage(Table& table, int client, const Frame& frame, Outbox& out) {
+    const int seat = seatOf(table, client);
+    const bool host = seat == table.host;
+    switch (frame.type) {
+        case MessageType::Start:
+            if (frame.body.empty() && host && !table.playing && !table.ended && table.seats.size() >= 2) {
+                startGameAt(table, out);
+            }
+            return frame.body.empty();
+        case MessageType::Again:
+            if (frame.body.empty() && host && table.ended) startGameAt(table, out);
+            return frame.body.empty();
+        case MessageType::Lay: {
+            Lay lay;
+            if (!decodeLay(frame.body, lay)) return false;
+            // A card typed out of turn, after the end or on a stale screen
+            // is no fault: the person simply was not to play.
+            if (table.playing && !table.waiting && table.game.current == seat) {
+                layAt(table, lay.position);
+                advance(table, out);
+            } else if (table.playing) {
+                // The client waits for an answer to its card: the table as
+                // it stands.
+                sendView(table, seat, out);
+            }
+            return true;
+        }
+        default:
+            return false;
+    }
+}
+
+void takeThought(Table& table, const Thought& thought, Outbox& out) {
+    if (!table.waiting || thought.generation != table.generation || !table.playing) return;
+    table.waiting = false;
+    table.thinking = thought.random;
+    layAt(table, thought.position);
+    advance(table, out);
+}

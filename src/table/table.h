@@ -1,0 +1,89 @@
+// A table: its seats, who sits at them, the game they play and what each
+// seat is sent. It knows nothing of sockets: a connection is only a number
+// here, and what the table says goes into an outbox that the server's loop
+// delivers, so a table can be driven and read without any connection.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "../game/chronicle.h"
+#include "protocol.h"
+
+struct TableSeat {
+    std::string name;
+    // A computer plays the seat now; a person's seat becomes one when the
+    // person leaves during a game.
+    bool computer = false;
+    bool person = false;
+    uid_t user = 0;
+    // The connection of the person sitting here; -1 for none.
+    int client = -1;
+};
+
+struct Table {
+    int id = 0;
+    std::string name;
+    Level level = Level::Normal;
+    Random random;
+    ComputerRandom thinking;
+    // Whose table it is, and the other accounts it admits.
+    uid_t owner = 0;
+    std::vector<uid_t> allowed;
+    std::vector<TableSeat> seats;
+    int host = 0;
+    bool playing = false;
+    bool ended = false;
+    Game game;
+    Chronicle chronicle;
+    // A computer is thinking for this table; an answer of an older
+    // generation is one the table no longer waits for.
+    bool waiting = false;
+    unsigned generation = 0;
+};
+
+// A card for a computer to choose, from a copy of what its seat may know,
+// and the choice once made.
+struct Thought {
+    int table = 0;
+    unsigned generation = 0;
+    View view;
+    Level level = Level::Normal;
+    ComputerRandom random;
+    int position = 0;
+};
+
+// A whole frame for one connection.
+struct Letter {
+    int client = -1;
+    std::string bytes;
+};
+
+// What tables have to say, in the order they said it, and the cards their
+// computers are to think about.
+struct Outbox {
+    std::vector<Letter> letters;
+    std::vector<Thought> thoughts;
+};
+
+// A table as the hello of the person opening it asks, with no one seated
+// but its computers.
+Table openTable(int id, const Hello& hello, uid_t owner);
+bool admitted(const Table& table, uid_t user);
+// The seat of the connection; -1 when it has none here.
+int seatOf(const Table& table, int client);
+
+// The person at the connection takes a seat: back at the one they left
+// during this game, or a new one before a game. False with the reason when
+// there is none for them.
+bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Outbox& out, RefusalReason& reason);
+// The person at the connection is gone. False when nobody is left, and the
+// table is to close.
+bool leaveTable(Table& table, int client, Outbox& out);
+// One whole message from a seated connection; false when it was one the
+// client had no business sending.
+bool takeMessage(Table& table, int client, const Frame& frame, Outbox& out);
+// A computer's choice has come back.
+void takeThought(Table& table, const Thought& thought, Outbox& out);
