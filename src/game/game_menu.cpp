@@ -9,7 +9,7 @@
 #include "../console/console.h"
 #include "../console/text.h"
 #include "../engine/rules.h"
-#include "../menu/screens.h"
+#include "rules_pages.h"
 #include "keeping.h"
 
 namespace {

@@ -28,6 +28,23 @@ void describeSavedGame(const SavedGame& saved) {
     }
 }
 
+// The chronicle as the store keeps it, and back.
+StoredChronicle storedChronicle(const Chronicle& chronicle) {
+    return StoredChronicle{chronicle.people,         chronicle.cards,       chronicle.toldTo,      chronicle.round,
+                           chronicle.playedThisRound, chronicle.leftInRound, chronicle.leavingOrder};
+}
+
+Chronicle chronicleOf(const StoredChronicle& stored) {
+    Chronicle chronicle = startChronicle(stored.people);
+    chronicle.cards = stored.cards;
+    chronicle.toldTo = stored.toldTo;
+    chronicle.round = stored.round;
+    chronicle.playedThisRound = stored.playedThisRound;
+    chronicle.leftInRound = stored.leftInRound;
+    chronicle.leavingOrder = stored.leavingOrder;
+    return chronicle;
+}
+
 // Plays a saved game on with its own generators and table; once it has
 // ended, its file goes, unless it was saved again.
 bool playSavedGame(SavedGame& saved, Session& session) {
@@ -37,7 +54,8 @@ bool playSavedGame(SavedGame& saved, Session& session) {
     resumed.computers = saved.game.count - saved.chronicle.people;
     resumed.level = saved.level;
     resumed.askCodeFirst = saved.chronicle.people > 1;
-    const Outcome outcome = playOn(saved.game, saved.codes, resumed, saved.chronicle, true);
+    Chronicle chronicle = chronicleOf(saved.chronicle);
+    const Outcome outcome = playOn(saved.game, saved.codes, resumed, chronicle, true);
     if (outcome == Outcome::Saved) return false;
     Notes notes;
     dropSavedGame(session.keeping->store, notes);
@@ -62,7 +80,8 @@ KeepingInPlay::~KeepingInPlay() {
 
 bool saveKept(const KeptGame& kept, Notes& notes) {
     const Session& session = kept.session;
-    const SavedGame saved{kept.game, kept.chronicle, kept.codes, session.random, session.thinking, session.level};
+    const SavedGame saved{kept.game,      storedChronicle(kept.chronicle), kept.codes, session.random,
+                          session.thinking, session.level};
     if (!saveGame(session.keeping->store, saved, notes)) return false;
     session.keeping->savedGameWaits = true;
     return true;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "../game/game.h"
+#include "../game/rules_pages.h"
 #include "screens.h"
 
 // Shows the main menu until the player quits; every game of the run draws

@@ -1,5 +1,4 @@
-// The information screens: the two rules pages and About.
+// The About screen; the rules pages are the game's (game/rules_pages.h).
 #pragma once
 
-void showRules();
 void showAbout();

@@ -72,7 +72,7 @@ void readReport(RecordReader& reader, int seats, LayReport& report) {
 
 std::string savedGameContent(const SavedGame& saved) {
     const Game& game = saved.game;
-    const Chronicle& chronicle = saved.chronicle;
+    const StoredChronicle& chronicle = saved.chronicle;
     std::string content = "seats" + numbers({game.count, chronicle.people});
     content += std::string("level ") + levelName(saved.level) + "\n";
     content += "random" + numbers({saved.random.state});
@@ -107,7 +107,7 @@ std::string savedGameContent(const SavedGame& saved) {
 bool readSavedGame(std::string_view content, SavedGame& saved) {
     saved = SavedGame{};
     Game& game = saved.game;
-    Chronicle& chronicle = saved.chronicle;
+    StoredChronicle& chronicle = saved.chronicle;
     RecordReader reader(content);
     reader.line("seats");
     game.count = static_cast<int>(reader.number(kMinPlayers, kMaxPlayers));

@@ -4,19 +4,33 @@
 // have without the break.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../computer/computer.h"
+#include "../console/console.h"
 #include "../engine/engine.h"
-#include "../game/chronicle.h"
-#include "../game/players.h"
+
+// What the table has seen of a game, as the file holds it: every card
+// laid, how far each seat has been told, the rounds and who left when.
+struct StoredChronicle {
+    // Seats 0 to people - 1 are people, the rest computers.
+    int people = 0;
+    std::vector<LayReport> cards;
+    std::array<std::size_t, kMaxPlayers> toldTo{};
+    int round = 1;
+    std::uint32_t playedThisRound = 0;
+    std::array<int, kMaxPlayers> leftInRound{};
+    std::vector<int> leavingOrder;
+};
 
 struct SavedGame {
     Game game;
-    // Seats 0 to chronicle.people - 1 are people, the rest computers.
-    Chronicle chronicle;
-    Codes codes{};
+    StoredChronicle chronicle;
+    std::array<Code, kMaxPlayers> codes{};
     Random random;
     ComputerRandom thinking;
     Level level = Level::Normal;

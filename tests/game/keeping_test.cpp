@@ -288,8 +288,9 @@ TEST_F(Keeps, ACodeTableTakenUpInTheMiddleOfATurnAsksTheCode) {
     startGame(saved.game, 2, saved.random);
     saved.game.cardsToPlay = 1;
     saved.game.cardsPlayed = 1;
-    saved.chronicle = startChronicle(2);
-    noteTurn(saved.chronicle, 0);
+    // Seat 1's turn has begun.
+    saved.chronicle.people = 2;
+    saved.chronicle.playedThisRound = 1;
     saved.codes[0] = {U'a', U'b', U'c'};
     saved.codes[1] = {U'd', U'e', U'f'};
     {

@@ -1,12 +1,11 @@
 // A game in the middle of play for the store's tests: four seats dealt
 // from the seed, the people first, the cards laid from the hands' first
-// positions in turn, each told to the chronicle as the game tells it.
+// positions in turn, each told to the stored chronicle as a game tells it.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/engine.h"
-#include "game/chronicle.h"
 #include "store/saved_game.h"
 
 inline SavedGame gameInPlay(std::uint32_t seed, int people = 1, int cards = 1) {
@@ -14,10 +13,21 @@ inline SavedGame gameInPlay(std::uint32_t seed, int people = 1, int cards = 1) {
     saved.random = Random{seed};
     startGame(saved.game, 4, saved.random);
     saved.game.openSeats = 0xf;
-    saved.chronicle = startChronicle(people);
+    StoredChronicle& chronicle = saved.chronicle;
+    chronicle.people = people;
     for (int card = 0; card < cards; ++card) {
-        if (saved.game.cardsPlayed == 0) noteTurn(saved.chronicle, saved.game.current);
-        noteCard(saved.chronicle, layCard(saved.game, card % kHandSize, saved.random));
+        const std::uint32_t bit = 1u << saved.game.current;
+        if (saved.game.cardsPlayed == 0) {
+            // A seat that has played in the round starts the next one.
+            if (chronicle.playedThisRound & bit) {
+                ++chronicle.round;
+                chronicle.playedThisRound = 0;
+            }
+            chronicle.playedThisRound |= bit;
+        }
+        const LayReport report = layCard(saved.game, card % kHandSize, saved.random);
+        chronicle.cards.push_back(report);
+        chronicle.toldTo[static_cast<std::size_t>(report.seat)] = chronicle.cards.size();
     }
     return saved;
 }

@@ -8,7 +8,6 @@
 
 #include "console/script.h"
 #include "game_in_play.h"
-#include "game/chronicle.h"
 #include "store/results.h"
 #include "store/saved_game.h"
 

@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include "engine/engine.h"
-#include "game/chronicle.h"
 #include "game_in_play.h"
 #include "store/record.h"
 
