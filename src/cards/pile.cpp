@@ -16,9 +16,53 @@ void gather(Pile& pile, CardArray& items, int& count) {
     pile.count = 0;
 }
 
+std::uint32_t rotated(std::uint32_t word, int bits) { return (word << bits) | (word >> (32 - bits)); }
+
+void quarterRound(std::array<std::uint32_t, 16>& block, int a, int b, int c, int d) {
+    block[a] += block[b];
+    block[d] = rotated(block[d] ^ block[a], 16);
+    block[c] += block[d];
+    block[b] = rotated(block[b] ^ block[c], 12);
+    block[a] += block[b];
+    block[d] = rotated(block[d] ^ block[a], 8);
+    block[c] += block[d];
+    block[b] = rotated(block[b] ^ block[c], 7);
+}
+
 }  // namespace
 
+Random wideRandom(const RandomKey& key) {
+    Random random;
+    random.wide = true;
+    random.key = key;
+    return random;
+}
+
+std::array<std::uint32_t, 16> wideBlock(const RandomKey& key, std::uint64_t position) {
+    // "expand 32-byte k" in four little-endian words.
+    std::array<std::uint32_t, 16> start{0x61707865u, 0x3320646eu, 0x79622d32u, 0x6b206574u};
+    for (std::size_t word = 0; word < key.size(); ++word) start[4 + word] = key[word];
+    start[12] = static_cast<std::uint32_t>(position);
+    start[13] = static_cast<std::uint32_t>(position >> 32);
+    std::array<std::uint32_t, 16> block = start;
+    for (int round = 0; round < 20; round += 2) {
+        quarterRound(block, 0, 4, 8, 12);
+        quarterRound(block, 1, 5, 9, 13);
+        quarterRound(block, 2, 6, 10, 14);
+        quarterRound(block, 3, 7, 11, 15);
+        quarterRound(block, 0, 5, 10, 15);
+        quarterRound(block, 1, 6, 11, 12);
+        quarterRound(block, 2, 7, 8, 13);
+        quarterRound(block, 3, 4, 9, 14);
+    }
+    for (std::size_t word = 0; word < block.size(); ++word) block[word] += start[word];
+    return block;
+}
+
 int nextRandom(Random& random) {
+    // One block a draw keeps the value small and trivially copied; a deal
+    // draws a few hundred times at most.
+    if (random.wide) return static_cast<int>(wideBlock(random.key, random.position++)[0] >> 17);
     random.state = random.state * 214013u + 2531011u;
     return static_cast<int>((random.state >> 16) & 0x7fff);
 }

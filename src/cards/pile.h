@@ -11,9 +11,28 @@
 // The game's own generator, the same on every platform, so a seed gives the
 // same deal everywhere. It is a plain value: a game draws from the one it
 // is given, and a copy can be played forward without touching the original.
+//
+// A seed is for replaying a game: its 32 bits are few enough to try them
+// all, so anyone who sees a few cards could find it and know every hand.
+// A game nobody is to work out draws from the wide generator instead: a
+// 256-bit key from the system's randomness and a position in the stream of
+// blocks that key gives, each block mixed by 20 rounds of additions,
+// rotations and exclusive ors, so that no draws seen betray the key.
 struct Random {
+    // The seeded generator's state.
     std::uint32_t state = 1;
+    bool wide = false;
+    std::array<std::uint32_t, 8> key{};
+    std::uint64_t position = 0;
 };
+
+using RandomKey = std::array<std::uint32_t, 8>;
+
+// The wide generator at the start of the key's stream.
+Random wideRandom(const RandomKey& key);
+
+// The wide generator's block at a position of the key's stream, as 16 words.
+std::array<std::uint32_t, 16> wideBlock(const RandomKey& key, std::uint64_t position);
 
 // 0 to 32767.
 int nextRandom(Random& random);

@@ -25,8 +25,9 @@ constexpr int kWatchedReady = -5;
 // the program to end. Every read gives this from then on.
 constexpr int kStopped = -6;
 
-// A seed for the cards from the system's source of randomness: nobody can
-// work the deal out from the time the game started.
+// Bytes from the system's source of randomness, for what nobody may work
+// out: the key of a deal, a seed.
+void platformRandomBytes(void* bytes, std::size_t size);
 std::uint32_t platformRandomSeed();
 
 // The command line's arguments as UTF-8, whatever the system hands over.

@@ -443,12 +443,16 @@ WriteResult writeEncoded(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-std::uint32_t platformRandomSeed() {
-    std::uint32_t seed = 0;
-    if (getrandom(&seed, sizeof seed, 0) == static_cast<ssize_t>(sizeof seed)) return seed;
+void platformRandomBytes(void* bytes, std::size_t size) {
+    if (getrandom(bytes, size, 0) == static_cast<ssize_t>(size)) return;
     // Kernels older than getrandom(2) have the same source as a file.
     std::ifstream source("/dev/urandom", std::ios::binary);
-    source.read(reinterpret_cast<char*>(&seed), sizeof seed);
+    source.read(static_cast<char*>(bytes), static_cast<std::streamsize>(size));
+}
+
+std::uint32_t platformRandomSeed() {
+    std::uint32_t seed = 0;
+    platformRandomBytes(&seed, sizeof seed);
     return seed;
 }
 

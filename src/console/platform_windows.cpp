@@ -180,9 +180,13 @@ std::string toUtf8(const wchar_t* wide) {
 
 }  // namespace
 
+void platformRandomBytes(void* bytes, std::size_t size) {
+    BCryptGenRandom(nullptr, static_cast<PUCHAR>(bytes), static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+}
+
 std::uint32_t platformRandomSeed() {
     std::uint32_t seed = 0;
-    BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&seed), sizeof seed, BCRYPT_USE_SYSTEM_PREFERRED_RNG);
+    platformRandomBytes(&seed, sizeof seed);
     return seed;
 }
 

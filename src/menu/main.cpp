@@ -25,6 +25,20 @@ int outputFailed(const OutputFailed& failure) {
     return 1;
 }
 
+// The generators of a run: a seed's, which replay its games, or else ones
+// drawn from the system's randomness, whose deals nobody can work out.
+void startGenerators(const Options& options, Session& session) {
+    if (options.seeded) {
+        session.random = Random{options.seed};
+        session.thinking = ComputerRandom{options.seed};
+        return;
+    }
+    RandomKey key;
+    platformRandomBytes(key.data(), sizeof key);
+    session.random = wideRandom(key);
+    platformRandomBytes(&session.thinking.state, sizeof session.thinking.state);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -54,8 +68,10 @@ int main(int argc, char* argv[]) {
         }
     }
 #endif
-    const std::uint32_t seed = options.seeded ? options.seed : platformRandomSeed();
-    Session session{Random{seed}, ComputerRandom{seed}, options.computers, options.level};
+    Session session;
+    startGenerators(options, session);
+    session.computers = options.computers;
+    session.level = options.level;
     openConsole();
     // Only a person at a terminal has games and results kept.
     Keeping keeping{findStore()};

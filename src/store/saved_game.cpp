@@ -68,6 +68,30 @@ void readReport(RecordReader& reader, int seats, LayReport& report) {
     report.turnOver = reader.number(0, 1) == 1;
 }
 
+// A seeded generator is its state; the wide one is its key and its
+// position in the key's stream.
+std::string randomWords(const Random& random) {
+    if (!random.wide) return "seeded " + std::to_string(random.state);
+    std::string words = "wide";
+    for (std::uint32_t word : random.key) words += " " + std::to_string(word);
+    return words + " " + std::to_string(random.position);
+}
+
+// The first saved games knew only the seeded generator, with no word
+// before its state.
+bool readRandom(RecordReader& reader, int version, Random& random) {
+    const std::string kind = version == 1 ? "seeded" : reader.word();
+    if (kind == "seeded") {
+        random.state = static_cast<std::uint32_t>(reader.unsignedNumber(UINT32_MAX));
+        return true;
+    }
+    if (kind != "wide") return false;
+    random.wide = true;
+    for (std::uint32_t& word : random.key) word = static_cast<std::uint32_t>(reader.unsignedNumber(UINT32_MAX));
+    random.position = reader.unsignedNumber(UINT64_MAX);
+    return true;
+}
+
 }  // namespace
 
 std::string savedGameContent(const SavedGame& saved) {
@@ -75,7 +99,7 @@ std::string savedGameContent(const SavedGame& saved) {
     const StoredChronicle& chronicle = saved.chronicle;
     std::string content = "seats" + numbers({game.count, chronicle.people});
     content += std::string("level ") + levelName(saved.level) + "\n";
-    content += "random" + numbers({saved.random.state});
+    content += "random " + randomWords(saved.random) + "\n";
     content += "thinking " + std::to_string(saved.thinking.state) + "\n";
     content += "turn" + numbers({game.current, game.direction, game.tableSum, game.cardsToPlay, game.cardsPlayed,
                                  game.multiplier, game.playersLeft});
@@ -104,7 +128,7 @@ std::string savedGameContent(const SavedGame& saved) {
     return content;
 }
 
-bool readSavedGame(std::string_view content, SavedGame& saved) {
+bool readSavedGame(std::string_view content, int version, SavedGame& saved) {
     saved = SavedGame{};
     Game& game = saved.game;
     StoredChronicle& chronicle = saved.chronicle;
@@ -115,7 +139,7 @@ bool readSavedGame(std::string_view content, SavedGame& saved) {
     reader.line("level");
     if (!levelNamed(reader.word(), saved.level)) return false;
     reader.line("random");
-    saved.random.state = static_cast<std::uint32_t>(reader.unsignedNumber(UINT32_MAX));
+    if (!readRandom(reader, version, saved.random)) return false;
     reader.line("thinking");
     saved.thinking.state = reader.unsignedNumber(UINT64_MAX);
     reader.line("turn");

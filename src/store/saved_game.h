@@ -36,8 +36,13 @@ struct SavedGame {
     Level level = Level::Normal;
 };
 
+// The version of the lines written, and the oldest still read: version 1
+// knew only the seeded generator.
+constexpr int kSavedGameVersion = 2;
+constexpr int kOldestSavedGameVersion = 1;
+
 // The lines of the saved game's file, field by field, and back. Reading
 // refuses anything this program could not have written: a game whose
 // cards, seats or counts do not add up is never played.
 std::string savedGameContent(const SavedGame& saved);
-bool readSavedGame(std::string_view content, SavedGame& saved);
+bool readSavedGame(std::string_view content, int version, SavedGame& saved);

@@ -13,7 +13,6 @@ constexpr const char* kGameKind = "game";
 constexpr const char* kResultsFile = "results";
 constexpr const char* kResultsLock = "results.lock";
 constexpr const char* kResultsKind = "results";
-constexpr int kGameVersion = 1;
 constexpr int kResultsVersion = 1;
 
 // Moves a file that cannot be believed out of the way, beside itself, its
@@ -42,20 +41,22 @@ void noteMovedAside(Opened opened, const std::string& path, const std::string& a
     }
 }
 
-// Reads a file of the kind and version, and its content with read. A
-// missing file is no file; one that cannot be read or believed is moved
-// aside, with a note; false then too. The caller holds the lock under
-// which the file is written.
+// Reads a file of the kind and of a version from oldest to newest, and its
+// content with read. A missing file is no file; one that cannot be read or
+// believed is moved aside, with a note; false then too. The caller holds
+// the lock under which the file is written.
 template <typename Read>
-bool readRecordFile(const std::string& path, const char* kind, int version, Read read, Notes& notes) {
+bool readRecordFile(const std::string& path, const char* kind, int oldest, int newest, Read read, Notes& notes) {
     std::string bytes;
     std::string problem;
     const ReadResult result = readWholeFile(path, bytes, problem);
     if (result == ReadResult::Missing) return false;
     std::string content;
+    int version = newest;
     Opened opened = result == ReadResult::Read ? openRecord(bytes, kind, version, content) : Opened::Damaged;
+    while (opened == Opened::UnknownVersion && version > oldest) opened = openRecord(bytes, kind, --version, content);
     // Sealed right but not what this program writes.
-    if (opened == Opened::Good && !read(content)) opened = Opened::NotOurs;
+    if (opened == Opened::Good && !read(content, version)) opened = Opened::NotOurs;
     if (opened == Opened::Good) return true;
     std::string aside;
     std::string moveProblem;
@@ -73,14 +74,14 @@ bool readRecordFile(const std::string& path, const char* kind, int version, Read
 
 bool readGameFile(const std::string& path, SavedGame& saved, Notes& notes) {
     return readRecordFile(
-        path, kGameKind, kGameVersion, [&](const std::string& content) { return readSavedGame(content, saved); },
-        notes);
+        path, kGameKind, kOldestSavedGameVersion, kSavedGameVersion,
+        [&](const std::string& content, int version) { return readSavedGame(content, version, saved); }, notes);
 }
 
 bool readResultsFile(const std::string& path, Results& results, Notes& notes) {
     return readRecordFile(
-        path, kResultsKind, kResultsVersion, [&](const std::string& content) { return readResults(content, results); },
-        notes);
+        path, kResultsKind, kResultsVersion, kResultsVersion,
+        [&](const std::string& content, int) { return readResults(content, results); }, notes);
 }
 
 // A file that could be neither read nor moved aside is still there after
@@ -138,7 +139,7 @@ bool saveGame(Store& store, const SavedGame& saved, Notes& notes) {
         problem = _("ett annat sparat spel väntar redan");
         done = false;
     }
-    done = done && (store.gameLoaded || !unreadFileLeft(path, problem)) && replaceFile(path, sealRecord(kGameKind, kGameVersion, savedGameContent(saved)), problem);
+    done = done && (store.gameLoaded || !unreadFileLeft(path, problem)) && replaceFile(path, sealRecord(kGameKind, kSavedGameVersion, savedGameContent(saved)), problem);
     if (!done) notes.push_back(formatted(_("Spelet kunde inte sparas: %s."), problem.c_str()));
     store.gameLoaded = store.gameLoaded || done;
     return done;

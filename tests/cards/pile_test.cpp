@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "cards/cards.h"
@@ -56,6 +57,116 @@ TEST(Generator, SeedSetsTheWholeStateAndACopyGoesItsOwnWay) {
     nextRandom(random);
     EXPECT_EQ(nextRandom(copy), a);
     EXPECT_NE(copy.state, random.state);
+}
+
+// The key of bytes 0, 1, ..., 31, as little-endian words.
+RandomKey countingKey() {
+    RandomKey key{};
+    for (std::uint32_t word = 0; word < key.size(); ++word) {
+        for (std::uint32_t byte = 0; byte < 4; ++byte) key[word] |= (4 * word + byte) << (8 * byte);
+    }
+    return key;
+}
+
+// Blocks of the 20-round mixing worked out apart from this code.
+TEST(WideGenerator, BlocksAreTheKnownOnes) {
+    const RandomKey key = countingKey();
+    const std::array<std::uint32_t, 16> first = wideBlock(key, 0);
+    EXPECT_EQ(first[0], 0x7d2bfd39u);
+    EXPECT_EQ(first[15], 0x0c415b48u);
+    const std::array<std::uint32_t, 16> second = wideBlock(key, 1);
+    EXPECT_EQ(second[0], 0x3142b818u);
+    EXPECT_EQ(second[3], 0x274e43afu);
+    EXPECT_EQ(second[15], 0xcd5a9531u);
+    // The position's high word counts too.
+    EXPECT_NE(wideBlock(key, std::uint64_t{1} << 32)[0], first[0]);
+}
+
+TEST(WideGenerator, DrawsFifteenBitsOfOneBlockAtEachPosition) {
+    Random random = wideRandom(countingKey());
+    EXPECT_EQ(nextRandom(random), static_cast<int>(0x7d2bfd39u >> 17));
+    EXPECT_EQ(nextRandom(random), static_cast<int>(0x3142b818u >> 17));
+    EXPECT_EQ(random.position, 2u);
+    // A plain value: a copy goes on from where it was taken, on its own.
+    static_assert(std::is_trivially_copyable_v<Random>);
+    Random copy = random;
+    const int next = nextRandom(random);
+    EXPECT_EQ(nextRandom(copy), next);
+}
+
+// Every draw's fifteen bits vary: none is stuck, none leans far.
+TEST(WideGenerator, EveryBitOfADrawIsSetAboutHalfTheTime) {
+    Random random = wideRandom(countingKey());
+    constexpr int kDraws = 8000;
+    int set[15] = {};
+    for (int draw = 0; draw < kDraws; ++draw) {
+        const int value = nextRandom(random);
+        ASSERT_GE(value, 0);
+        ASSERT_LE(value, 32767);
+        for (int bit = 0; bit < 15; ++bit) set[bit] += (value >> bit) & 1;
+    }
+    for (int bit = 0; bit < 15; ++bit) {
+        EXPECT_GT(set[bit], kDraws * 45 / 100) << "bit " << bit;
+        EXPECT_LT(set[bit], kDraws * 55 / 100) << "bit " << bit;
+    }
+}
+
+std::vector<int> deckFrom(Random random) {
+    Pile deck;
+    buildDeck(deck, random);
+    return drain(deck);
+}
+
+// Every one of the key's 256 bits changes the deal: no two keys that
+// differ anywhere deal alike, so finding the deal means trying 2^256 keys.
+TEST(WideGenerator, EveryBitOfTheKeyChangesTheDeal) {
+    const RandomKey key{0x243f6a88u, 0x85a308d3u, 0x13198a2eu, 0x03707344u,
+                        0xa4093822u, 0x299f31d0u, 0x082efa98u, 0xec4e6c89u};
+    const std::vector<int> deal = deckFrom(wideRandom(key));
+    for (std::size_t bit = 0; bit < 256; ++bit) {
+        RandomKey other = key;
+        other[bit / 32] ^= 1u << (bit % 32);
+        EXPECT_NE(deckFrom(wideRandom(other)), deal) << "bit " << bit;
+    }
+}
+
+// The seeded states that give these draws, found as a seat at the table
+// would: the first draw is bits 16-30 of the state after one step, and
+// only the 2^16 ways to fill bits 0-15 are left to try (bit 31 never
+// reaches a draw).
+std::vector<std::uint32_t> seededStatesGiving(const std::vector<int>& draws) {
+    std::vector<std::uint32_t> found;
+    for (std::uint32_t low = 0; low < (1u << 16); ++low) {
+        Random random{(static_cast<std::uint32_t>(draws[0]) << 16) | low};
+        bool all = true;
+        for (std::size_t at = 1; at < draws.size() && all; ++at) all = nextRandom(random) == draws[at];
+        if (all) found.push_back((static_cast<std::uint32_t>(draws[0]) << 16) | low);
+    }
+    return found;
+}
+
+std::vector<int> drawsOf(Random random, int count) {
+    std::vector<int> draws;
+    for (int draw = 0; draw < count; ++draw) draws.push_back(nextRandom(random));
+    return draws;
+}
+
+// The search that finds a seeded game's state from a few draws at once
+// finds nothing behind the wide generator's.
+TEST(WideGenerator, TheSearchThatFindsASeedFindsNothing) {
+    Random seeded{2026121705u};
+    const std::vector<int> seen = drawsOf(seeded, 6);
+    const std::vector<std::uint32_t> states = seededStatesGiving(seen);
+    ASSERT_EQ(states.size(), 1u);
+    Random found{states[0]};
+    nextRandom(seeded);
+    for (std::size_t draw = 1; draw < seen.size(); ++draw) {
+        nextRandom(found);
+        nextRandom(seeded);
+    }
+    EXPECT_EQ(drawsOf(found, 100), drawsOf(seeded, 100));
+
+    EXPECT_TRUE(seededStatesGiving(drawsOf(wideRandom(countingKey()), 6)).empty());
 }
 
 struct RangeCase {

@@ -1222,6 +1222,47 @@ INSTANTIATE_TEST_SUITE_P(Breaks, BrokenGames,
                                          BreakCase{"TerminateAtAPause", 3, false}),
                          [](const testing::TestParamInfo<BreakCase>& info) { return std::string(info.param.name); });
 
+// The words of the saved game's line that begins with word, after it.
+std::vector<std::string> savedLine(const StateFolder& state, const std::string& word) {
+    std::ifstream file(state.file("saved-game"));
+    std::vector<std::string> words;
+    for (std::string line; std::getline(file, line);) {
+        if (line.rfind(word + " ", 0) != 0) continue;
+        std::istringstream split(line.substr(word.size()));
+        for (std::string each; split >> each;) words.push_back(each);
+    }
+    return words;
+}
+
+// Unseeded games deal from the wide generator, each from a key of its own,
+// and their saved games keep it: taken up again, one plays to its end.
+TEST(Terminal, UnseededGamesKeepTheirWideGeneratorWhenSaved) {
+    std::vector<std::vector<std::string>> generators;
+    StateFolder kept;
+    for (int run = 0; run < 2; ++run) {
+        StateFolder other;
+        const StateFolder& state = run == 0 ? kept : other;
+        TerminalGame game({"--computers=3"}, {state.variable()});
+        ASSERT_TRUE(game.waitFor("Val: "));
+        game.type("1\r1\r");
+        ASSERT_TRUE(game.waitFor(kCardPrompt));
+        game.hangUp();
+        ASSERT_NE(game.waitForExit(), -1);
+        generators.push_back(savedLine(state, "random"));
+        // The kind, eight words of key and the position: the deal drew.
+        ASSERT_EQ(generators.back().size(), 10u);
+        EXPECT_EQ(generators.back()[0], "wide");
+        EXPECT_NE(generators.back()[9], "0");
+    }
+    EXPECT_NE(generators[0], generators[1]);
+    TerminalGame game({"--computers=3"}, {kept.variable()});
+    ASSERT_TRUE(game.waitFor(kQuestion));
+    const std::size_t asked = game.shown().size();
+    game.type("j");
+    playOn(game, game.waitForPrompt({kCardPrompt}, asked));
+    EXPECT_NE(game.shown().find("Ställning", asked), std::string::npos);
+}
+
 // A script is never asked about a saved game, and saves none.
 TEST(Pipe, ScriptsAreNotAskedAboutASavedGame) {
     StateFolder state;

@@ -124,31 +124,60 @@ SavedGame aFullGame() {
     return saved;
 }
 
+// A game of the seeded generator and one of the wide generator.
+std::vector<SavedGame> bothGenerators() {
+    SavedGame wide = aFullGame();
+    wide.random = wideRandom({1, 2, 3, 0xffffffffu, 5, 6, 7, 0x80000000u});
+    wide.random.position = UINT64_MAX - 100;
+    return {aFullGame(), wide};
+}
+
 TEST(SavedGames, ContentReadsBackFieldForField) {
-    const SavedGame saved = aFullGame();
-    ASSERT_FALSE(saved.game.seats[0].out);
-    SavedGame again;
-    ASSERT_TRUE(readSavedGame(savedGameContent(saved), again));
-    EXPECT_EQ(savedGameContent(again), savedGameContent(saved));
-    // Played on, both deal and lay the same cards.
-    SavedGame original = saved;
-    for (int card = 0; card < 40 && !gameOver(original.game); ++card) {
-        const LayReport expected = layCard(original.game, card % kHandSize, original.random);
-        const LayReport actual = layCard(again.game, card % kHandSize, again.random);
-        ASSERT_EQ(actual.card, expected.card);
-        ASSERT_EQ(actual.newCard, expected.newCard);
-        ASSERT_EQ(actual.sum, expected.sum);
+    for (const SavedGame& saved : bothGenerators()) {
+        ASSERT_FALSE(saved.game.seats[0].out);
+        SavedGame again;
+        ASSERT_TRUE(readSavedGame(savedGameContent(saved), kSavedGameVersion, again));
+        EXPECT_EQ(savedGameContent(again), savedGameContent(saved));
+        // Played on, both deal and lay the same cards.
+        SavedGame original = saved;
+        for (int card = 0; card < 40 && !gameOver(original.game); ++card) {
+            const LayReport expected = layCard(original.game, card % kHandSize, original.random);
+            const LayReport actual = layCard(again.game, card % kHandSize, again.random);
+            ASSERT_EQ(actual.card, expected.card);
+            ASSERT_EQ(actual.newCard, expected.newCard);
+            ASSERT_EQ(actual.sum, expected.sum);
+        }
+        EXPECT_EQ(savedGameContent(again), savedGameContent(original));
+        again = SavedGame{};
+        ASSERT_TRUE(readSavedGame(savedGameContent(saved), kSavedGameVersion, again));
+        EXPECT_EQ(again.random.wide, saved.random.wide);
+        EXPECT_EQ(again.random.state, saved.random.state);
+        EXPECT_EQ(again.random.key, saved.random.key);
+        EXPECT_EQ(again.random.position, saved.random.position);
+        EXPECT_EQ(again.thinking.state, saved.thinking.state);
+        EXPECT_EQ(again.codes, saved.codes);
+        EXPECT_EQ(again.level, Level::Hard);
+        EXPECT_EQ(again.chronicle.round, saved.chronicle.round);
+        EXPECT_EQ(again.chronicle.cards.size(), 9u);
+        EXPECT_EQ(again.chronicle.toldTo, saved.chronicle.toldTo);
     }
-    EXPECT_EQ(savedGameContent(again), savedGameContent(original));
-    again = SavedGame{};
-    ASSERT_TRUE(readSavedGame(savedGameContent(saved), again));
+}
+
+// A game saved before the wide generator: its generator's line is the
+// seeded state alone.
+TEST(SavedGames, TheFirstVersionStillReads) {
+    const SavedGame saved = aFullGame();
+    std::string content = savedGameContent(saved);
+    const std::string seeded = "random seeded ";
+    content.erase(content.find(seeded) + 7, seeded.size() - 7);
+    SavedGame again;
+    ASSERT_TRUE(readSavedGame(content, 1, again)) << content;
+    EXPECT_FALSE(again.random.wide);
     EXPECT_EQ(again.random.state, saved.random.state);
-    EXPECT_EQ(again.thinking.state, saved.thinking.state);
-    EXPECT_EQ(again.codes, saved.codes);
-    EXPECT_EQ(again.level, Level::Hard);
-    EXPECT_EQ(again.chronicle.round, saved.chronicle.round);
-    EXPECT_EQ(again.chronicle.cards.size(), 9u);
-    EXPECT_EQ(again.chronicle.toldTo, saved.chronicle.toldTo);
+    EXPECT_EQ(savedGameContent(again), savedGameContent(saved));
+    // The first version knew no other generator; the second always says which.
+    EXPECT_FALSE(readSavedGame(content, kSavedGameVersion, again));
+    EXPECT_FALSE(readSavedGame(savedGameContent(saved), 1, again));
 }
 
 // A line of the content replaced by another.
@@ -166,8 +195,12 @@ TEST(SavedGames, GamesThatDoNotAddUpAreRefused) {
           withLine(content, "turn ", "turn 0 1 0 1 0 1 3"), withLine(content, "deck ", "deck 1 57"),
           withLine(content, "level ", "level expert"), withLine(content, "cards ", "cards 99"),
           withLine(content, "card ", "card 0 60 2 5 1 3 0 0"), withLine(content, "told ", "told 99 0"),
+          withLine(content, "random ", "random other 5"), withLine(content, "random ", "random wide 1 2 3"),
+          withLine(content, "random ", "random wide 1 2 3 4 5 6 7 8 9 10"),
+          withLine(content, "random ", "random wide 1 2 3 4 5 6 7 4294967296 9"),
+          withLine(content, "random ", "random seeded 4294967296"),
           content.substr(0, content.size() - 5), content + "extra 1\n", std::string("")}) {
-        EXPECT_FALSE(readSavedGame(changed, saved)) << changed;
+        EXPECT_FALSE(readSavedGame(changed, kSavedGameVersion, saved)) << changed;
     }
 }
 

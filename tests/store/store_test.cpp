@@ -144,6 +144,25 @@ TEST_F(StoreFiles, ASavedGameComesBackAndGoesWhenDropped) {
     unlockFile(store.gameLock);
 }
 
+// A game saved before the wide generator, whose generator's line has no
+// word for its kind, is still taken up, and is saved again in today's way.
+TEST_F(StoreFiles, ASavedGameOfTheFirstVersionComesBack) {
+    const SavedGame saved = gameInPlay(7);
+    std::string content = savedGameContent(saved);
+    content.erase(content.find("random seeded ") + 7, 7);
+    ASSERT_EQ(mkdir(folder_.c_str(), 0700), 0);
+    write(path("saved-game"), sealRecord("game", 1, content));
+    Notes notes;
+    Store store = findStore();
+    SavedGame loaded;
+    ASSERT_TRUE(loadSavedGame(store, loaded, notes));
+    EXPECT_TRUE(notes.empty());
+    EXPECT_EQ(savedGameContent(loaded), savedGameContent(saved));
+    ASSERT_TRUE(saveGame(store, loaded, notes));
+    EXPECT_EQ(contentOf(path("saved-game")), sealRecord("game", kSavedGameVersion, savedGameContent(saved)));
+    unlockFile(store.gameLock);
+}
+
 TEST_F(StoreFiles, ASavedGameIsClaimedByOneRunOnly) {
     Notes notes;
     Store first = findStore();
@@ -216,7 +235,7 @@ TEST_P(DamagedFiles, AreMovedAsideWithALine) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(notes, Notes{GetParam().said(path("results"), aside[0])});
 
-    damage("saved-game", sealRecord("game", 1, savedGameContent(gameInPlay(3))));
+    damage("saved-game", sealRecord("game", kSavedGameVersion, savedGameContent(gameInPlay(3))));
     notes.clear();
     Store store = findStore();
     SavedGame loaded;
@@ -252,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"UnknownVersion",
                    [](const std::string& p, const std::string& good) {
                        std::string later = good;
-                       later.replace(later.find(" 1\n"), 3, " 9\n");
+                       later.insert(later.find('\n'), "9");
                        writeBytes(p, later);
                    },
                    [](const std::string& p, const std::string& aside) {
