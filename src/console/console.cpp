@@ -43,6 +43,9 @@ bool outputBroken = false;
 // see it: key reads take the bytes that come after that line.
 std::string lineRest;
 int pushedBack = -1;
+// What takes the watched descriptor's input while a read waits; empty
+// while the reader is to be told instead.
+std::function<void()> takeWatched;
 // A CR from a pipe or a file was the last key: a LF straight after it, in
 // this read or a later one, is the same Enter.
 bool skipLineFeed = false;
@@ -248,7 +251,11 @@ int nextByte(int timeoutMs) {
         flushOrStop();
         byte = platformReadByte(timeoutMs);
         if (byte == kTimedOut) return kTimedOut;
-        if (byte == kWatchedReady) throw WatchedInput{};
+        if (byte == kWatchedReady) {
+            if (!takeWatched) throw WatchedInput{};
+            takeWatched();
+            byte = kTimedOut;
+        }
     }
     // A terminal whose input ends has gone away as surely as one that hung up.
     if (byte == kStopped || (byte == kInputEnded && stopsHeld && platformInputIsTerminal())) {
@@ -474,6 +481,8 @@ const char* translatePlural(const char* singular, const char* plural, unsigned l
 void chooseLanguage() { platformChooseLanguage(); }
 
 void watchInput(int fd) { platformWatch(fd); }
+
+void takeWatchedWith(std::function<void()> take) { takeWatched = std::move(take); }
 
 std::string formatted(const char* pattern, ...) {
     std::va_list arguments;

@@ -25,6 +25,10 @@ struct Interrupted {};
 // kept for the next read.
 struct WatchedInput {};
 void watchInput(int fd);
+// While set, a read that finds the watched descriptor readable first
+// calls this and goes on waiting for the key instead: a connection is
+// kept read while its person is in a menu that knows nothing of it.
+void takeWatchedWith(std::function<void()> take);
 
 // Thrown when the output can take no more: nobody can see the game. A
 // closed pipe is quiet; anything else has a reason worth telling.

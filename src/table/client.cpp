@@ -239,18 +239,22 @@ View adviceView(const Turn& turn) {
 bool isEscape(const Key& key) { return (!key.extended && key.character == 0x1b) || key.function == 1; }
 bool isEnter(const Key& key) { return !key.extended && key.character == 13; }
 
-// The game's menu, with the table's messages left waiting meanwhile. False
-// when the person left the table from it.
+// The game's menu. What the table sends meanwhile is taken in (the server
+// must never wait on a person reading the rules) and shown once the menu
+// closes. False when the person left the table from it.
 bool openMenu(Place& seat) {
-    watchInput(-1);
+    takeWatchedWith([&seat] { receive(seat, false); });
     bool staying = true;
     try {
         const View view = adviceView(seat.turn);
         runSeatMenu(&view);
     } catch (const GameAbandoned&) {
         staying = false;
+    } catch (...) {
+        takeWatchedWith(nullptr);
+        throw;
     }
-    watchInput(seat.fd);
+    takeWatchedWith(nullptr);
     return staying;
 }
 
@@ -333,6 +337,9 @@ std::string refusalText(const Refused& refused, const Options& options) {
         case RefusalReason::GameRunning: return formatted(_("vid bordet %s pågår ett spel; vänta tills det är slut"), table);
         case RefusalReason::SocketFailed:
             return formatted(_("bordet %s kan inte lyssna på %s"), table, options.socket.c_str());
+        case RefusalReason::TooOften:
+            return formatted(_("du har satt dig vid bordet %s för många gånger på kort tid; försök igen om en stund"),
+                             table);
         case RefusalReason::NotAllowed: break;
     }
     return formatted(_("du är inte välkommen vid bordet %s"), table);
@@ -374,7 +381,12 @@ int playAtTable(const Options& options) {
     seat.fd = connectToTable(options);
     if (seat.fd < 0) return 1;
     try {
-        sendFrame(seat, MessageType::Hello, encodeHello(hello));
+        try {
+            sendFrame(seat, MessageType::Hello, encodeHello(hello));
+        } catch (const ServerGone&) {
+            // A server that refuses a connection closes it at once, maybe
+            // before the hello went out: its reason is still there to read.
+        }
         while (seat.stage == Stage::Arriving) receive(seat, true);
     } catch (const ServerGone&) {
         writeMessage(true, kProgram + formatted(_("bordet %s stängdes: kontakten med bordets server bröts"),

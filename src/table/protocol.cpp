@@ -275,7 +275,7 @@ std::string encodeRefused(const Refused& refused) {
 
 bool decodeRefused(std::string_view body, Refused& refused) {
     Reader in{body};
-    refused.reason = static_cast<RefusalReason>(in.inRange(in.byte(), 1, static_cast<int>(RefusalReason::SocketFailed)));
+    refused.reason = static_cast<RefusalReason>(in.inRange(in.byte(), 1, static_cast<int>(RefusalReason::TooOften)));
     return in.done();
 }
 

@@ -84,7 +84,8 @@ struct Lay {
 };
 
 // SocketFailed: the table's own socket could not be made where asked.
-enum class RefusalReason : std::uint8_t { TableFull = 1, GameRunning = 2, NotAllowed = 3, SocketFailed = 4 };
+// TooOften: the account has sat down there too often of late.
+enum class RefusalReason : std::uint8_t { TableFull = 1, GameRunning = 2, NotAllowed = 3, SocketFailed = 4, TooOften = 5 };
 
 struct Refused {
     RefusalReason reason = RefusalReason::NotAllowed;

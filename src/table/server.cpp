@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,6 +30,13 @@ namespace {
 // A client whose unread output grows past this has stopped reading: a
 // whole game of views is far less.
 constexpr std::size_t kMaxQueued = 256 * 1024;
+// A connection says which table it wants within this, or is closed.
+constexpr Millis kHelloWaitMs = 5000;
+// Connections one other account may hold at once: a few tables' worth of
+// people on a shared games account.
+constexpr std::size_t kConnectionsPerAccount = 64;
+// How long accepting rests when the process has no descriptor left.
+constexpr Millis kAcceptRestMs = 100;
 // Bytes a client may send ahead of what the server has taken.
 constexpr std::size_t kMaxInput = kFrameHeader + kMaxBody;
 // How long a server that was started waits for its first table.
@@ -74,16 +82,21 @@ void think(Thinker& thinker) {
 
 /*** the connections ***/
 
+Millis now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 struct Client {
     int fd = -1;
     uid_t user = 0;
     std::string in;
-    std::string out;
+    Outgoing out;
     // The table where it sits; -1 before its hello.
     int table = -1;
-    // Refused: told why, then nothing more is read from it. The connection
-    // is closed once it has closed its end, so that the refusal is never
-    // lost to a reset.
+    // When it must have said hello.
+    Millis helloBy = 0;
+    // Told why it may not sit down: it is closed once that is handed on.
     bool refused = false;
 };
 
@@ -101,20 +114,17 @@ struct Server {
     std::map<int, Hosted> tables;
     int nextTable = 1;
     bool hadTable = false;
+    // No descriptor was left for a connection: the listeners rest until then.
+    Millis acceptAfter = 0;
     Thinker thinker;
 };
-
-void queue(Client& client, MessageType type, const std::string& body) {
-    if (client.fd < 0) return;
-    client.out += frameBytes(type, body);
-}
 
 // What the tables said goes out to the connections still there, and their
 // computers start thinking.
 void deliver(Server& server, Outbox& out) {
     for (Letter& letter : out.letters) {
         const auto found = server.clients.find(letter.client);
-        if (found != server.clients.end()) found->second.out += letter.bytes;
+        if (found != server.clients.end()) post(found->second.out, std::move(letter));
     }
     if (out.thoughts.empty()) return;
     {
@@ -122,6 +132,16 @@ void deliver(Server& server, Outbox& out) {
         for (const Thought& thought : out.thoughts) server.thinker.questions.push_back(thought);
     }
     server.thinker.asked.notify_all();
+}
+
+// The refusal goes straight into the connection, which is closed at
+// once after it: a refused connection holds nothing of the server's. What
+// the peer sent and nobody read may make its next read fail, but never
+// before it has read the refusal.
+void tellRefusal(int fd, RefusalReason reason) {
+    const std::string bytes = frameBytes(MessageType::Refused, encodeRefused({reason}));
+    const ssize_t ignored = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    (void)ignored;
 }
 
 void closeTable(Server& server, int id) {
@@ -154,7 +174,7 @@ bool listenForTable(Hosted& hosted, const std::string& path) {
 }
 
 void refuse(Client& client, RefusalReason reason) {
-    queue(client, MessageType::Refused, encodeRefused({reason}));
+    tellRefusal(client.fd, reason);
     client.refused = true;
 }
 
@@ -177,7 +197,7 @@ void greet(Server& server, Client& client, const Hello& hello) {
     if (!admitted(table, client.user)) return refuse(client, RefusalReason::NotAllowed);
     Outbox out;
     RefusalReason reason = RefusalReason::NotAllowed;
-    if (!joinTable(table, client.fd, client.user, hello, out, reason)) return refuse(client, reason);
+    if (!joinTable(table, client.fd, client.user, hello, now(), out, reason)) return refuse(client, reason);
     client.table = table.id;
     deliver(server, out);
 }
@@ -204,22 +224,21 @@ void readFrom(Server& server, int fd) {
     char buffer[4096];
     const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
     if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return drop(server, fd);
-    if (got < 0 || client.refused) return;
+    if (got < 0) return;
     client.in.append(buffer, static_cast<std::size_t>(got));
     Frame frame;
     for (FrameStatus status; (status = popFrame(client.in, frame)) != FrameStatus::Incomplete;) {
-        if (status != FrameStatus::Complete || !take(server, client, frame)) return drop(server, fd);
+        if (status != FrameStatus::Complete || !take(server, client, frame) || client.refused) return drop(server, fd);
         if (server.clients.find(fd) == server.clients.end()) return;
     }
     if (client.in.size() > kMaxInput) drop(server, fd);
 }
 
 void writeTo(Server& server, int fd) {
-    Client& client = server.clients.at(fd);
-    const ssize_t sent = ::send(fd, client.out.data(), client.out.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    std::string& bytes = toSend(server.clients.at(fd).out);
+    const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent > 0) {
-        client.out.erase(0, static_cast<std::size_t>(sent));
-        if (client.refused && client.out.empty()) shutdown(fd, SHUT_WR);
+        bytes.erase(0, static_cast<std::size_t>(sent));
     } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
         drop(server, fd);
     }
@@ -234,18 +253,41 @@ void drop(Server& server, int fd) {
     if (client.table >= 0) leave(server, client);
 }
 
+std::size_t connectionsOf(const Server& server, uid_t user) {
+    return static_cast<std::size_t>(std::count_if(server.clients.begin(), server.clients.end(),
+                                                  [&](const auto& entry) { return entry.second.user == user; }));
+}
+
+// Only the user and the accounts some table admits get as far as a hello
+// (which table, the hello decides), and another account only with a few
+// connections at once.
+bool welcome(const Server& server, int fd, uid_t& user) {
+    if (!peerUser(fd, user)) return false;
+    if (user == server.user) return true;
+    const bool someTable = std::any_of(server.tables.begin(), server.tables.end(),
+                                       [&](const auto& entry) { return admitted(entry.second.table, user); });
+    return someTable && connectionsOf(server, user) < kConnectionsPerAccount;
+}
+
 void admit(Server& server, int listener) {
     for (;;) {
         const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) return;
+        if (fd < 0) {
+            // Out of descriptors the connection stays queued and the
+            // listener readable: polling it again at once would spin.
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                server.acceptAfter = now() + kAcceptRestMs;
+            }
+            return;
+        }
         Client client;
         client.fd = fd;
-        // Only the user and the accounts some table admits get as far as a
-        // hello; which table, the hello decides.
-        bool known = peerUser(fd, client.user);
-        bool welcome = known && client.user == server.user;
-        for (const auto& entry : server.tables) welcome = welcome || (known && admitted(entry.second.table, client.user));
-        if (!welcome) refuse(client, RefusalReason::NotAllowed);
+        client.helloBy = now() + kHelloWaitMs;
+        if (!welcome(server, fd, client.user)) {
+            tellRefusal(fd, RefusalReason::NotAllowed);
+            close(fd);
+            continue;
+        }
         server.clients[fd] = client;
     }
 }
@@ -269,22 +311,29 @@ void takeAnswers(Server& server) {
 }
 
 // Outputs that have grown past the bound belong to clients that stopped
-// reading: each is dropped and its seat goes to a computer.
+// reading, and a connection that has not said hello in time never will:
+// each is dropped, a seat it had going to a computer.
 void dropLaggards(Server& server) {
+    const Millis at = now();
     std::vector<int> laggards;
     for (const auto& entry : server.clients) {
-        if (entry.second.out.size() > kMaxQueued) laggards.push_back(entry.first);
+        const Client& client = entry.second;
+        if (queued(client.out) > kMaxQueued || (client.table < 0 && at >= client.helloBy)) laggards.push_back(entry.first);
     }
     for (int fd : laggards) drop(server, fd);
 }
 
 std::vector<pollfd> watched(const Server& server) {
-    std::vector<pollfd> fds{{server.listener, POLLIN, 0}, {server.thinker.wake[0], POLLIN, 0}};
-    for (const auto& entry : server.tables) {
-        if (entry.second.listener >= 0) fds.push_back({entry.second.listener, POLLIN, 0});
+    std::vector<pollfd> fds{{server.thinker.wake[0], POLLIN, 0}};
+    if (now() >= server.acceptAfter) {
+        fds.push_back({server.listener, POLLIN, 0});
+        for (const auto& entry : server.tables) {
+            if (entry.second.listener >= 0) fds.push_back({entry.second.listener, POLLIN, 0});
+        }
     }
     for (const auto& entry : server.clients) {
-        fds.push_back({entry.first, static_cast<short>(POLLIN | (entry.second.out.empty() ? 0 : POLLOUT)), 0});
+        const bool sending = queued(entry.second.out) > 0;
+        fds.push_back({entry.first, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0});
     }
     return fds;
 }
@@ -295,11 +344,23 @@ bool isListener(const Server& server, int fd) {
                        [&](const auto& entry) { return entry.second.listener == fd; });
 }
 
+// How long the loop may wait: until the next connection's hello is due or
+// accepting may start again, and never more than a second.
+int waitMs(const Server& server) {
+    const Millis at = now();
+    Millis until = at + 1000;
+    if (server.acceptAfter > at) until = std::min(until, server.acceptAfter);
+    for (const auto& entry : server.clients) {
+        if (entry.second.table < 0) until = std::min(until, entry.second.helloBy);
+    }
+    return static_cast<int>(std::max<Millis>(0, until - at));
+}
+
 // The last table has closed and what was said to its clients has gone
 // out; or no table was ever opened in the time a first one takes.
 bool finished(const Server& server, std::chrono::steady_clock::time_point started) {
     const bool told = std::all_of(server.clients.begin(), server.clients.end(),
-                                  [](const auto& entry) { return entry.second.out.empty(); });
+                                  [](const auto& entry) { return queued(entry.second.out) == 0; });
     if (server.hadTable) return server.tables.empty() && told;
     return server.clients.empty() && std::chrono::steady_clock::now() - started > std::chrono::milliseconds(kFirstTableWaitMs);
 }
@@ -309,7 +370,7 @@ void serve(Server& server) {
     for (;;) {
         if (finished(server, started)) return;
         std::vector<pollfd> fds = watched(server);
-        if (poll(fds.data(), fds.size(), 1000) < 0 && errno != EINTR) return;
+        if (poll(fds.data(), fds.size(), waitMs(server)) < 0 && errno != EINTR) return;
         for (const pollfd& fd : fds) {
             if (fd.revents == 0) continue;
             if (fd.fd == server.thinker.wake[0]) {
@@ -408,6 +469,13 @@ int runServer(const std::string& folder, int lockFd) {
     if (lockFd < 0) lockFd = takeLock(folder);
     if (lockFd < 0) return 1;
     notePid(lockFd);
+    // Every person, watcher and table holds a descriptor: as many as the
+    // system lets this user have.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     Server server;
     server.user = getuid();
     server.listener = listenAt(serverSocket(folder));

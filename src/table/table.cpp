@@ -5,9 +5,9 @@
 
 namespace {
 
-void post(Outbox& out, int client, MessageType type, const std::string& body) {
+void say(Outbox& out, int client, MessageType type, const std::string& body) {
     if (client < 0) return;
-    out.letters.push_back({client, frameBytes(type, body)});
+    out.letters.push_back({client, type, frameBytes(type, body)});
 }
 
 bool anyPerson(const Table& table) {
@@ -21,14 +21,14 @@ std::vector<LobbySeat> lobbySeats(const Table& table) {
 }
 
 void tellEveryone(const Table& table, NoticeKind kind, const std::string& name, Outbox& out) {
-    for (const TableSeat& seat : table.seats) post(out, seat.client, MessageType::Notice, encodeNotice({kind, name}));
+    for (const TableSeat& seat : table.seats) say(out, seat.client, MessageType::Notice, encodeNotice({kind, name}));
 }
 
 void sendLobby(const Table& table, Outbox& out) {
     Lobby lobby{table.name, table.host, 0, lobbySeats(table)};
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         lobby.you = static_cast<int>(index);
-        post(out, table.seats[index].client, MessageType::Lobby, encodeLobby(lobby));
+        say(out, table.seats[index].client, MessageType::Lobby, encodeLobby(lobby));
     }
 }
 
@@ -56,7 +56,7 @@ SeatView viewAt(const Table& table, int seat) {
 void sendView(const Table& table, int seat, Outbox& out) {
     // Only what lies in plain sight is taken from the current seat's view.
     const View seen = viewOf(table.game);
-    post(out, table.seats[static_cast<std::size_t>(seat)].client, MessageType::Turn,
+    say(out, table.seats[static_cast<std::size_t>(seat)].client, MessageType::Turn,
          encodeTurn({viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable}));
 }
 
@@ -70,7 +70,7 @@ void sendEnd(const Table& table, Outbox& out) {
     end.winner.hand = Hand{};
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         end.you = static_cast<int>(index);
-        post(out, table.seats[index].client, MessageType::End, encodeEnd(end));
+        say(out, table.seats[index].client, MessageType::End, encodeEnd(end));
     }
 }
 
@@ -146,6 +146,24 @@ std::string uniqueName(const Table& table, const std::string& name) {
     }
 }
 
+// An account may sit down this many times at once, and once more for
+// each second since.
+constexpr double kJoinsAtOnce = 8;
+constexpr Millis kJoinEvery = 1000;
+
+// True, and one join taken, when the account has one left.
+bool mayJoin(Table& table, uid_t user, Millis now) {
+    auto found = std::find_if(table.arrivals.begin(), table.arrivals.end(),
+                              [&](const Arrivals& arrivals) { return arrivals.user == user; });
+    if (found == table.arrivals.end()) found = table.arrivals.insert(table.arrivals.end(), {user, kJoinsAtOnce, now});
+    const double gained = static_cast<double>(now - found->at) / kJoinEvery;
+    found->joins = std::min(kJoinsAtOnce, found->joins + std::max(0.0, gained));
+    found->at = now;
+    if (found->joins < 1) return false;
+    found->joins -= 1;
+    return true;
+}
+
 // Back at the seat the person left during this game; false when there is
 // none of theirs.
 bool takeBack(Table& table, int client, uid_t user, const std::string& name, Outbox& out) {
@@ -169,6 +187,32 @@ bool takeBack(Table& table, int client, uid_t user, const std::string& name, Out
 }
 
 }  // namespace
+
+void post(Outgoing& out, Letter letter) {
+    std::vector<Letter>& waiting = out.waiting;
+    const bool state = letter.type == MessageType::Lobby || letter.type == MessageType::Turn ||
+                       letter.type == MessageType::End;
+    waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
+                                 [&](const Letter& old) {
+                                     return state ? old.type == letter.type : old.bytes == letter.bytes;
+                                 }),
+                  waiting.end());
+    waiting.push_back(std::move(letter));
+}
+
+std::string& toSend(Outgoing& out) {
+    if (out.sending.empty()) {
+        for (const Letter& letter : out.waiting) out.sending += letter.bytes;
+        out.waiting.clear();
+    }
+    return out.sending;
+}
+
+std::size_t queued(const Outgoing& out) {
+    std::size_t bytes = out.sending.size();
+    for (const Letter& letter : out.waiting) bytes += letter.bytes.size();
+    return bytes;
+}
 
 Table openTable(int id, const Hello& hello, uid_t owner) {
     Table table;
@@ -196,7 +240,12 @@ int seatOf(const Table& table, int client) {
     return -1;
 }
 
-bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Outbox& out, RefusalReason& reason) {
+bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Millis now, Outbox& out,
+               RefusalReason& reason) {
+    if (!mayJoin(table, user, now)) {
+        reason = RefusalReason::TooOften;
+        return false;
+    }
     if ((table.playing || table.ended) && takeBack(table, client, user, hello.name, out)) return true;
     if (table.playing || table.ended) {
         reason = RefusalReason::GameRunning;

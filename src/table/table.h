@@ -4,6 +4,7 @@
 // delivers, so a table can be driven and read without any connection.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,19 @@ struct TableSeat {
     uid_t user = 0;
     // The connection of the person sitting here; -1 for none.
     int client = -1;
+};
+
+// Milliseconds on the system's steady clock.
+using Millis = std::int64_t;
+
+// How often an account has sat down at a table of late: a bucket that
+// holds a few joins and fills again slowly, so that friends arriving
+// together all sit down, and a loop of joins and leaves cannot bury the
+// people at the table in notices.
+struct Arrivals {
+    uid_t user = 0;
+    double joins = 0;
+    Millis at = 0;
 };
 
 struct Table {
@@ -42,6 +56,7 @@ struct Table {
     // generation is one the table no longer waits for.
     bool waiting = false;
     unsigned generation = 0;
+    std::vector<Arrivals> arrivals;
 };
 
 // A card for a computer to choose, from a copy of what its seat may know,
@@ -58,8 +73,27 @@ struct Thought {
 // A whole frame for one connection.
 struct Letter {
     int client = -1;
+    MessageType type = MessageType::Notice;
     std::string bytes;
 };
+
+// What a connection is still to be sent. Frames go into what is being
+// written only once it has gone, so that while a connection is slow to
+// read, the frames waiting for it can still be folded together.
+struct Outgoing {
+    std::string sending;
+    std::vector<Letter> waiting;
+};
+
+// A frame for the connection. One not yet being written gives way to what
+// makes it old news: a lobby, a view or an end to the next of its kind, a
+// notice to the same notice said again (someone who comes and goes again
+// and again is named once). What waits stays bounded however slowly the
+// connection reads, and nobody can fill another's queue by coming and going.
+void post(Outgoing& out, Letter letter);
+// What to write next, and to take off the front once written.
+std::string& toSend(Outgoing& out);
+std::size_t queued(const Outgoing& out);
 
 // What tables have to say, in the order they said it, and the cards their
 // computers are to think about.
@@ -78,7 +112,8 @@ int seatOf(const Table& table, int client);
 // The person at the connection takes a seat: back at the one they left
 // during this game, or a new one before a game. False with the reason when
 // there is none for them.
-bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Outbox& out, RefusalReason& reason);
+bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Millis now, Outbox& out,
+               RefusalReason& reason);
 // The person at the connection is gone. False when nobody is left, and the
 // table is to close.
 bool leaveTable(Table& table, int client, Outbox& out);

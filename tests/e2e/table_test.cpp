@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <iostream>
+#include <sstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include <pty.h>
 #include <pwd.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -94,7 +97,10 @@ private:
 // The game on the slave side of a pseudo-terminal, at a table.
 class Seat {
 public:
-    Seat(const Runtime& runtime, const std::vector<std::string>& args, uid_t user = 0, const std::string& runtimeDir = "") {
+    // files: a limit on the descriptors the game (and a server it starts)
+    // may open; 0 for the test's own.
+    Seat(const Runtime& runtime, const std::vector<std::string>& args, uid_t user = 0, const std::string& runtimeDir = "",
+         rlim_t files = 0) {
         winsize size{30, 80, 0, 0};
         if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
         fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -111,6 +117,8 @@ public:
             for (const char* variable : {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES", "LC_CTYPE"}) unsetenv(variable);
             setenv("TERM", "xterm", 1);
             putenv(const_cast<char*>(xdg.c_str()));
+            const rlimit limit{files, files};
+            if (files != 0 && setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
             if (user != 0) {
                 const passwd* entry = getpwuid(user);
                 if (entry == nullptr || setgid(entry->pw_gid) != 0 || setuid(user) != 0) _exit(126);
@@ -585,7 +593,24 @@ TEST(Tables, BrokenFramesDropOnlyTheirSender) {
     EXPECT_TRUE(bo.screenShows("Dina kort"));
 }
 
-TEST(Tables, AClientThatNeverReadsIsDroppedAndNobodyElseWaits) {
+// What a connection has been sent and not yet read, as frames.
+std::vector<Frame> framesWaiting(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (got <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    std::vector<Frame> frames;
+    Frame frame;
+    while (popFrame(bytes, frame) == FrameStatus::Complete) frames.push_back(frame);
+    return frames;
+}
+
+// Someone coming and going in a loop can not get a person who reads
+// slowly dropped: the loop is soon refused, and the person keeps the seat.
+TEST(Tables, ComingAndGoingInALoopBuriesNobody) {
     Runtime runtime;
     Seat anna(runtime, tableArgs("anna"));
     ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)"));
@@ -593,23 +618,182 @@ TEST(Tables, AClientThatNeverReadsIsDroppedAndNobodyElseWaits) {
     ASSERT_GE(sleeper, 0);
     sendAll(sleeper, helloFrame("sover"));
     ASSERT_TRUE(anna.screenShows("2. sover"));
-    // Others come and go until what the sleeper is sent outgrows its queue.
-    bool dropped = false;
-    for (int round = 0; round < 20000 && !dropped; ++round) {
+    int seated = 0;
+    int refusedTooOften = 0;
+    for (int round = 0; round < 400; ++round) {
         const int fd = connectRaw(runtime);
         ASSERT_GE(fd, 0);
         sendAll(fd, helloFrame("gast"));
-        char byte;
-        ASSERT_EQ(recv(fd, &byte, 1, 0), 1);
+        const std::vector<Frame> frames = [&] {
+            pollfd wait{fd, POLLIN, 0};
+            poll(&wait, 1, 5000);
+            return framesWaiting(fd);
+        }();
+        ASSERT_FALSE(frames.empty());
+        Refused refused;
+        if (frames[0].type == MessageType::Refused && decodeRefused(frames[0].body, refused) &&
+            refused.reason == RefusalReason::TooOften) {
+            ++refusedTooOften;
+        } else {
+            ++seated;
+        }
         close(fd);
-        pollfd hangUp{sleeper, POLLRDHUP, 0};
-        dropped = poll(&hangUp, 1, 0) > 0 && (hangUp.revents & (POLLRDHUP | POLLHUP));
     }
-    EXPECT_TRUE(dropped);
+    // A few at once sit down (the account's first two are anna and the
+    // sleeper); the rest of a loop this fast is refused.
+    EXPECT_GE(seated, 6);
+    EXPECT_LT(seated, 40);
+    EXPECT_EQ(seated + refusedTooOften, 400);
+    EXPECT_TRUE(anna.screenShows("gast lämnade bordet.")) << anna.screen();
+
+    // The sleeper still sits there, and what waits for it ends with the
+    // table as it is now.
+    Lobby last;
+    for (const Frame& frame : framesWaiting(sleeper)) {
+        if (frame.type == MessageType::Lobby) {
+            ASSERT_TRUE(decodeLobby(frame.body, last));
+        }
+    }
+    ASSERT_EQ(last.seats.size(), 2u);
+    EXPECT_EQ(last.seats[1].name, "sover");
+    EXPECT_EQ(anna.screen().find("sover lämnade"), std::string::npos) << anna.screen();
     close(sleeper);
     EXPECT_TRUE(anna.screenShows("sover lämnade bordet.")) << anna.screen();
+}
+
+// A person in the game's menu is still at the table: the client reads the
+// server meanwhile, and sees at once when it has gone.
+TEST(Tables, TheMenuKeepsTheTableRead) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"});
+    seats[0]->type("\r");
+    ASSERT_TRUE(seats[1]->screenShows("Väntar på anna"));
+    seats[1]->type("\x1b");
+    ASSERT_TRUE(seats[1]->screenShows("4. Avsluta spelet"));
+    seats[1]->type("3\r");
+    ASSERT_TRUE(seats[1]->waitFor("Tryck"));
+    seats[0]->type("1\r");
+    runtime.stopServer(SIGKILL);
+    const int status = seats[1]->waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(seats[1]->shown().find("kontakten med bordets server bröts"), std::string::npos) << seats[1]->shown();
+    EXPECT_TRUE(seats[1]->terminalAsFound());
+}
+
+// Seconds of processor time the process has used.
+double cpuSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the command's closing parenthesis: state is the
+    // third field, utime and stime the 14th and 15th.
+    std::istringstream rest(line.substr(line.rfind(')') + 2));
+    std::vector<std::string> fields;
+    for (std::string field; rest >> field;) fields.push_back(field);
+    if (fields.size() < 13) return 0;
+    return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+double busyFraction(pid_t pid, int ms) {
+    const double before = cpuSeconds(pid);
+    usleep(static_cast<useconds_t>(ms) * 1000);
+    return (cpuSeconds(pid) - before) * 1000.0 / ms;
+}
+
+// A connection that never says hello is closed after a few seconds, and a
+// server out of descriptors waits for them without spinning.
+TEST(Tables, IdleConnectionsTimeOutAndAFullServerRests) {
+    Runtime runtime;
+    auto anna = std::make_unique<Seat>(runtime, tableArgs("anna"), 0, "", 48);
+    ASSERT_TRUE(anna->screenShows("1. anna (värd) (du)"));
+    std::vector<int> idle;
+    for (int count = 0; count < 120; ++count) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, (runtime.folder() + "/server").c_str());
+        if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            break;
+        }
+        idle.push_back(fd);
+    }
+    ASSERT_GT(idle.size(), 48u);
+    usleep(200000);
+    EXPECT_LT(busyFraction(runtime.server(), 1000), 0.3);
+    // Once the idle ones are gone, a person sits down as ever.
+    for (int fd : idle) EXPECT_TRUE(closedByServer(fd, 20000));
+    for (int fd : idle) close(fd);
     Seat bo(runtime, tableArgs("bo"));
-    EXPECT_TRUE(anna.screenShows("2. bo")) << anna.screen();
+    EXPECT_TRUE(anna->screenShows("2. bo", 20000)) << anna->screen();
+}
+
+// Twenty thousand idle connections from an account no table admits: each
+// is closed at once, the server does not spin, and a new table opens.
+TEST(Tables, ThousandsOfRefusedConnectionsStopNoTable) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root to connect as nobody";
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+    Runtime runtime;
+    const std::string shared = runtime.root() + "/shared";
+    mkdir(shared.c_str(), 0777);
+    chmod(shared.c_str(), 01777);
+    Seat anna(runtime, {"--table=fika", "--name=anna", "--socket=" + shared + "/fika"});
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)"));
+    chmod((shared + "/fika").c_str(), 0666);
+
+    // Two connecting processes: each may hold only so many descriptors.
+    constexpr int kPerProcess = 10000;
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
+    std::vector<pid_t> connectors;
+    for (int process = 0; process < 2; ++process) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(126);
+            std::vector<int> held;
+            for (int count = 0; count < kPerProcess; ++count) {
+                const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::strcpy(address.sun_path, (shared + "/fika").c_str());
+                if (fd < 0) _exit(2);
+                if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) _exit(3);
+                held.push_back(fd);
+            }
+            const char byte = 1;
+            if (write(done[1], &byte, 1) != 1) _exit(1);
+            pause();
+            _exit(0);
+        }
+        connectors.push_back(pid);
+    }
+    close(done[1]);
+    char byte;
+    int connected = 0;
+    const auto started = Clock::now();
+    while (connected < 2 && read(done[0], &byte, 1) == 1) ++connected;
+    const auto allIn = Clock::now();
+    close(done[0]);
+    EXPECT_EQ(connected, 2);
+    EXPECT_LT(busyFraction(runtime.server(), 1000), 0.3);
+
+    const auto opening = Clock::now();
+    Seat bo(runtime, {"--table=kafe", "--name=bo"});
+    EXPECT_TRUE(bo.screenShows("1. bo (värd) (du)", 20000)) << bo.screen();
+    const auto opened = Clock::now();
+    std::cout << "20000 refused connections in "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(allIn - started).count()
+              << " ms; a new table opened in "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(opened - opening).count() << " ms\n";
+    for (pid_t pid : connectors) {
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "connector ended with " << status;
+    }
+    EXPECT_TRUE(anna.screenShows("1. anna (värd) (du)"));
 }
 
 }  // namespace
