@@ -79,7 +79,7 @@ std::string reasonFor(const WriteError& error) {
 
 // A closed pipe is quiet; any other failure has a reason worth telling.
 void throwIfFailed(WriteResult result) {
-    if (result == WriteResult::Closed) throw OutputFailed{true, ""};
+    if (result == WriteResult::Closed || result == WriteResult::Stopped) throw OutputFailed{true, ""};
     if (result == WriteResult::Failed) throw OutputFailed{false, reasonFor(platformWriteError())};
 }
 
@@ -186,6 +186,13 @@ void writeOut(const std::string& unwrapped) {
         return;
     }
     outputBroken = true;
+    // A terminal that has gone away may fail the write before its read
+    // tells, and one that takes no more output holds a stop back: while
+    // stops are held, either stops the game, which is then saved.
+    if (stopsHeld && platformInputIsTerminal()) {
+        stopped = true;
+        throw Interrupted{};
+    }
     throwIfFailed(result);
 }
 
@@ -221,18 +228,6 @@ void resume() {
 
 /*** input bytes ***/
 
-// A terminal that has gone away may fail the write before its read tells:
-// while stops are held, that too stops the game, which is then saved.
-void flushOrStop() {
-    try {
-        flushOutput();
-    } catch (const OutputFailed&) {
-        if (!stopsHeld || !platformInputIsTerminal()) throw;
-        stopped = true;
-        throw Interrupted{};
-    }
-}
-
 void pushBack(int byte) { pushedBack = byte; }
 
 // Output goes out only when the game is about to wait: keys typed ahead or
@@ -248,7 +243,7 @@ int nextByte(int timeoutMs) {
     while (byte == kTimedOut || byte == kResumed || byte == kResized) {
         if (byte == kResumed) resume();
         if (byte == kResized) redraw();
-        flushOrStop();
+        flushOutput();
         byte = platformReadByte(timeoutMs);
         if (byte == kTimedOut) return kTimedOut;
         if (byte == kWatchedReady) {

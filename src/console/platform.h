@@ -71,7 +71,9 @@ int platformPollByte();
 // only: input from a pipe or a file keeps every byte).
 void platformDiscardTypeahead();
 
-enum class WriteResult { Written, Closed, Failed };
+// Stopped: the output took no more while a stop was pending (see
+// platformHoldStops), and the rest was given up.
+enum class WriteResult { Written, Closed, Failed, Stopped };
 // The reasons for a failed write that a player can meet, which the game
 // words in its own language; anything else keeps the system's text.
 enum class WriteFault { Other, NoSpace, InputOutput, Broken, Denied, NoDevice };

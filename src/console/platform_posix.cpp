@@ -11,6 +11,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <cwchar>
 #include <algorithm>
 #include <fstream>
@@ -26,6 +27,7 @@
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -55,6 +57,17 @@ volatile sig_atomic_t stopsHeld = 0;
 volatile sig_atomic_t stopSignal = 0;
 int lastWriteError = 0;
 int watchedFd = -1;
+// A pipe to the game from its own handlers: each handler that sets a flag
+// for a waiting game also writes a byte here, and every wait watches the
+// other end. A signal that comes after the flags were looked at, just
+// before the wait began, still ends the wait at once.
+int wakeRead = -1;
+int wakeWrite = -1;
+// The game's own open description of its output, when that is a terminal
+// or a pipe: non-blocking, so that output nobody takes never holds the game
+// in a write, only in a wait a stop ends. The shell's description of the
+// same terminal keeps its flags. -1: writes go to standard output itself.
+int gameOutput = -1;
 
 // What the handlers write to take a hand off the screen: the clear
 // sequence, or a window's worth of line ends. Empty while no hand shows.
@@ -116,6 +129,21 @@ void writeWithin(const char* data, std::size_t size) {
     fcntl(STDOUT_FILENO, F_SETFL, flags);
 }
 
+// From a handler: the waiting game is to look at the flags.
+void wake() {
+    if (wakeWrite < 0) return;
+    const int savedErrno = errno;
+    const ssize_t ignored = write(wakeWrite, "", 1);
+    (void)ignored;
+    errno = savedErrno;
+}
+
+void drainWake() {
+    char bytes[64];
+    while (wakeRead >= 0 && read(wakeRead, bytes, sizeof bytes) > 0) {
+    }
+}
+
 void applyGameMode() {
     if (gameModeOn) tcsetattr(STDIN_FILENO, TCSANOW, &gameMode);
 }
@@ -152,6 +180,7 @@ void onEndingSignal(int signal) {
         // and ends by this signal. Another one meanwhile changes nothing.
         stopSignal = signal;
         installHandler(signal, onEndingSignal, SA_RESETHAND | SA_NODEFER);
+        wake();
         return;
     }
     int savedErrno = errno;
@@ -186,6 +215,7 @@ void onStop(int) {
     applyGameMode();
     stopped = 1;
     resumed = 1;
+    wake();
     errno = savedErrno;
 }
 
@@ -207,9 +237,17 @@ std::vector<int> endingSignals() {
 
 // A window that changes its size is drawn again for its new size, the
 // same way as after Ctrl+Z.
-void onResize(int) { resumed = 1; }
+void onResize(int) {
+    resumed = 1;
+    wake();
+}
 
 void installHandlers() {
+    int ends[2];
+    if (wakeRead < 0 && pipe2(ends, O_NONBLOCK | O_CLOEXEC) == 0) {
+        wakeRead = ends[0];
+        wakeWrite = ends[1];
+    }
     stack_t stack{};
     stack.ss_sp = handlerStack;
     stack.ss_size = sizeof handlerStack;
@@ -345,26 +383,32 @@ void decodeTyped(unsigned char byte) {
 
 /*** input ***/
 
-// Waits for a key or the watched descriptor; true when the descriptor is
-// readable and no key is.
-bool watchedFirst() {
-    for (;;) {
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {watchedFd, POLLIN, 0}};
-        const int ready = poll(fds, 2, -1);
-        if (resumed) return false;
-        if (ready > 0) return fds[0].revents == 0 && fds[1].revents != 0;
-        if (ready < 0 && errno != EINTR) return false;
-    }
-}
+enum class Waited { Input, TimedOut, Woken, Watched };
 
-// -1: nothing came in time; 0: the game was resumed while waiting; 1: input.
-int waitForInput(int timeoutMs) {
-    for (;;) {
-        pollfd input{STDIN_FILENO, POLLIN, 0};
-        int ready = poll(&input, 1, timeoutMs);
-        if (resumed || stopSignal) return 0;
-        if (ready >= 0) return ready > 0 ? 1 : -1;
-        if (errno != EINTR) return 1;  // let read() report the trouble
+// Waits for a key, for the watched descriptor when watch is set, or for a
+// signal that wants the game's attention (resumed, resized, stopped),
+// whichever comes first. A negative timeout waits for ever.
+Waited waitForInput(int timeoutMs, bool watch) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (int left = timeoutMs;;) {
+        if (resumed || stopSignal) return Waited::Woken;
+        pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {wakeRead, POLLIN, 0}, {watch ? watchedFd : -1, POLLIN, 0}};
+        const int ready = poll(fds, 3, left);
+        // Any other failure is for read() to report.
+        if (ready < 0 && errno != EINTR) return Waited::Input;
+        if (fds[1].revents != 0) drainWake();
+        if (resumed || stopSignal) return Waited::Woken;
+        if (ready > 0 && fds[0].revents != 0) return Waited::Input;
+        if (ready > 0 && fds[2].revents != 0) return Waited::Watched;
+        if (ready == 0) return Waited::TimedOut;
+        // Woken by a signal that wants nothing of the game: wait out the rest.
+        if (timeoutMs >= 0) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+            left = spent >= timeoutMs ? 0 : timeoutMs - static_cast<int>(spent);
+        }
     }
 }
 
@@ -380,8 +424,8 @@ int fillInput() {
             return 1;
         }
         if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (errno != EINTR && waitForInput(-1, false) == Waited::Woken) return 0;
             if (resumed || stopSignal) return 0;
-            if (errno != EINTR && waitForInput(-1) == 0) return 0;
             continue;
         }
         return kInputEnded;
@@ -415,6 +459,13 @@ bool buffered() { return nextDecoded < decoded.size() || inputNext < inputLength
 
 /*** output ***/
 
+// Waits until the output takes more, or a signal wants the game's
+// attention.
+void waitToWrite(int fd) {
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {wakeRead, POLLIN, 0}};
+    if (poll(fds, 2, -1) > 0 && fds[1].revents != 0) drainWake();
+}
+
 WriteResult writeEncoded(int fd, const char* data, std::size_t size) {
     std::string encoded;
     if (converting()) {
@@ -422,23 +473,44 @@ WriteResult writeEncoded(int fd, const char* data, std::size_t size) {
         data = encoded.data();
         size = encoded.size();
     }
+    if (fd == STDOUT_FILENO && gameOutput >= 0) fd = gameOutput;
     while (size > 0) {
-        ssize_t written = write(fd, data, size);
+        const ssize_t written = write(fd, data, size);
         if (written > 0) {
             data += written;
             size -= static_cast<std::size_t>(written);
-        } else if (written < 0 && errno == EPIPE) {
-            return WriteResult::Closed;
-        } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // Left non-blocking by another program: wait until it takes more.
-            pollfd out{fd, POLLOUT, 0};
-            poll(&out, 1, -1);
-        } else if (written < 0 && errno != EINTR) {
+            continue;
+        }
+        if (written < 0 && errno == EPIPE) return WriteResult::Closed;
+        if (written < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
             lastWriteError = errno;
             return WriteResult::Failed;
         }
+        // Output that is not taken while the game is asked to stop is given
+        // up: the game saves itself without it.
+        if (stopSignal) return WriteResult::Stopped;
+        // Non-blocking (the game's own, or left so by another program):
+        // wait until it takes more.
+        if (written < 0 && errno != EINTR) waitToWrite(fd);
     }
     return WriteResult::Written;
+}
+
+// Standard output opened once more, non-blocking, for a terminal or a
+// pipe; -1 where that cannot be had or is not the same output.
+int openGameOutput() {
+    struct stat output {};
+    if (fstat(STDOUT_FILENO, &output) != 0) return -1;
+    if (!(outputTerminal && S_ISCHR(output.st_mode)) && !S_ISFIFO(output.st_mode)) return -1;
+    const int fd = open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat opened {};
+    if (fstat(fd, &opened) != 0 || opened.st_dev != output.st_dev || opened.st_ino != output.st_ino ||
+        opened.st_rdev != output.st_rdev) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace
@@ -487,6 +559,7 @@ void platformOpen() {
     // A closed output must not kill the game before it restores the terminal.
     std::signal(SIGPIPE, SIG_IGN);
     outputTerminal = isatty(STDOUT_FILENO) == 1;
+    if (gameOutput < 0) gameOutput = openGameOutput();
     const char* term = std::getenv("TERM");
     canClear = outputTerminal && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
     chooseEncoding();
@@ -509,7 +582,12 @@ void platformOpen() {
 }
 
 void platformClose() {
-    restoreTerminal();
+    // Output a stalled terminal never takes would keep TCSAFLUSH waiting.
+    if (stopSignal) {
+        restoreTerminalNow();
+    } else {
+        restoreTerminal();
+    }
     gameModeOn = 0;
 }
 
@@ -525,15 +603,12 @@ void platformEndStopped() {
 int platformReadByte(int timeoutMs) {
     if (stopSignal) return kStopped;
     if (!buffered()) {
-        if (resumed) return takeResumed();
-        if (timeoutMs >= 0) {
-            const int ready = waitForInput(timeoutMs);
-            if (ready == 0) return takeResumed();
-            if (ready < 0) return kTimedOut;
-        } else if (watchedFd >= 0) {
-            if (watchedFirst()) return kWatchedReady;
-            if (resumed) return takeResumed();
-        }
+        // Read only once there is something to read: a blocking read would
+        // not end for a signal that came just before it.
+        const Waited waited = waitForInput(timeoutMs, timeoutMs < 0 && watchedFd >= 0);
+        if (waited == Waited::Woken) return takeResumed();
+        if (waited == Waited::TimedOut) return kTimedOut;
+        if (waited == Waited::Watched) return kWatchedReady;
         const int filled = fillInput();
         if (filled == 0) return takeResumed();
         if (filled == kInputEnded) return kInputEnded;

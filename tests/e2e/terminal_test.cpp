@@ -165,6 +165,13 @@ public:
         return !waited_ && waitpid(pid_, &status, WNOHANG) == 0;
     }
 
+    // How many bytes the game has written that nobody has read yet.
+    int unreadOutput() const {
+        int bytes = 0;
+        ioctl(master_, FIONREAD, &bytes);
+        return bytes;
+    }
+
     // How many typed bytes the game has not read yet.
     int unreadInput() const {
         int bytes = 0;
@@ -196,6 +203,10 @@ public:
     // Closes the terminal as a dropped connection or a closed window does.
     void hangUp() {
         drain();
+        closeUnread();
+    }
+    // The same with the game's last output left unread.
+    void closeUnread() {
         close(master_);
         master_ = -1;
     }
@@ -648,6 +659,38 @@ TEST(Terminal, CtrlBackslashAtAHandLeavesNoCoreDump) {
     EXPECT_TRUE(left.empty()) << left.front();
 }
 
+// Whether the process sleeps, waiting for something.
+bool asleep(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    const std::string line{std::istreambuf_iterator<char>(stat), std::istreambuf_iterator<char>()};
+    const std::size_t after = line.rfind(')');
+    return after != std::string::npos && line.compare(after, 3, ") S") == 0;
+}
+
+// Stops reading what the game writes until the game, blocked on its output,
+// reads no more keys: a digit and its erasing, two keys typed and four
+// bytes on the screen, typed in pieces, each read whole, until one is not.
+// The game is then asleep with keys to read and its output unchanged:
+// waiting for the terminal to take its output.
+bool stallOutput(TerminalGame& game) {
+    std::string keys;
+    for (int i = 0; i < 500; ++i) keys += "7\x7f";
+    bool full = false;
+    for (int piece = 0; piece < 400 && !full; ++piece) {
+        full = !game.typeAtOnce(keys);
+        for (int wait = 0; wait < 100 && !full && game.unreadInput() > 0; ++wait) usleep(5000);
+        full = full || game.unreadInput() > 0;
+    }
+    // Asleep, with its output where it was a moment before.
+    for (int wait = 0, before = -1; wait < 500 && full; ++wait) {
+        const int now = game.unreadOutput();
+        if (asleep(game.pid()) && now == before) return true;
+        before = now;
+        usleep(20000);
+    }
+    return false;
+}
+
 class StalledTerminal : public testing::TestWithParam<SignalCase> {};
 
 // Whoever reads the terminal has stopped reading: the game, blocked on its
@@ -655,21 +698,7 @@ class StalledTerminal : public testing::TestWithParam<SignalCase> {};
 TEST_P(StalledTerminal, EndsTheGameWithinASecond) {
     TerminalGame game;
     ASSERT_TRUE(game.waitFor("Val: "));
-    // A digit and its erasing: two keys typed, four bytes on the screen.
-    // Typed in pieces, each read whole, until the game reads no more.
-    std::string keys;
-    for (int i = 0; i < 500; ++i) keys += "7\x7f";
-    bool stalled = false;
-    for (int piece = 0; piece < 400 && !stalled; ++piece) {
-        stalled = !game.typeAtOnce(keys);
-        if (stalled) break;
-        stalled = true;
-        for (int wait = 0; wait < 100 && stalled; ++wait) {
-            stalled = game.unreadInput() > 0;
-            if (stalled) usleep(5000);
-        }
-    }
-    ASSERT_TRUE(stalled);
+    ASSERT_TRUE(stallOutput(game));
     ASSERT_TRUE(game.running());
     // Ctrl+C typed would also flush the terminal's output, and so unstall
     // it: the signal is sent as kill sends it.
@@ -1262,6 +1291,57 @@ TEST(Terminal, UnseededGamesKeepTheirWideGeneratorWhenSaved) {
     playOn(game, game.waitForPrompt({kCardPrompt}, asked));
     EXPECT_NE(game.shown().find("Ställning", asked), std::string::npos);
 }
+
+struct StallCase {
+    const char* name;
+    // Sent to the game; 0: the terminal is closed, unread, instead.
+    int signal;
+};
+
+class StalledGames : public testing::TestWithParam<StallCase> {};
+
+// A game in play on a terminal nobody reads any more, asked to end or
+// hung up: it saves itself first, gives up writing, and ends by the
+// signal within a second; the next start offers the game.
+TEST_P(StalledGames, AreSavedAndEndWithinASecond) {
+    StateFolder state;
+    const std::vector<std::string> args{"--computers=3", "--seed=77"};
+    {
+        TerminalGame game(args, {state.variable()});
+        ASSERT_TRUE(game.waitFor("Val: "));
+        game.type("1\r1\r");
+        ASSERT_TRUE(game.waitFor(kCardPrompt));
+        ASSERT_TRUE(stallOutput(game));
+        ASSERT_TRUE(game.running());
+        const auto start = std::chrono::steady_clock::now();
+        if (GetParam().signal != 0) {
+            kill(game.pid(), GetParam().signal);
+        } else {
+            game.closeUnread();
+        }
+        const int status = game.waitForExitUnread(5000);
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        ASSERT_NE(status, -1) << "still running after 5 s";
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), GetParam().signal != 0 ? GetParam().signal : SIGHUP);
+        EXPECT_LT(took.count(), 1000);
+        if (GetParam().signal == SIGTERM) {
+            EXPECT_TRUE(game.modeRestored());
+        }
+    }
+    TerminalGame game(args, {state.variable()});
+    ASSERT_TRUE(game.waitFor(kQuestion));
+    EXPECT_NE(game.shown().find("Ett sparat spel väntar: 4 platser, 3 datorer (normal), runda 1."), std::string::npos);
+    const std::size_t asked = game.shown().size();
+    game.type("j");
+    EXPECT_EQ(game.waitForPrompt({kCardPrompt}, asked), kCardPrompt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StalledGames,
+                         testing::Values(StallCase{"Terminate", SIGTERM}, StallCase{"HangUp", SIGHUP},
+                                         StallCase{"TerminalClosed", 0}),
+                         [](const testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
 // A script is never asked about a saved game, and saves none.
 TEST(Pipe, ScriptsAreNotAskedAboutASavedGame) {
