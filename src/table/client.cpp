@@ -154,6 +154,17 @@ std::string seatLine(const Lobby& lobby, int index) {
     return line;
 }
 
+// The evening so far, once a game has been played: two lines.
+std::string tallyText(const Tally& tally) {
+    if (tally.games == 0) return "";
+    std::string wins;
+    for (const Wins& person : tally.people) {
+        if (!wins.empty()) wins += ", ";
+        wins += person.name + " " + std::to_string(person.wins);
+    }
+    return formatted(_("Spel vid bordet i kväll: %d"), tally.games) + "\n" + formatted(_("Vinster: %s"), wins.c_str());
+}
+
 void drawLobby(const Place& seat) {
     const Lobby& lobby = seat.lobby;
     clearScreen();
@@ -162,6 +173,7 @@ void drawLobby(const Place& seat) {
     for (std::size_t index = 0; index < lobby.seats.size(); ++index) {
         print(static_cast<int>(index) + 1, ". ", seatLine(lobby, static_cast<int>(index)), "\n");
     }
+    if (lobby.tally.games > 0) print("\n", tallyText(lobby.tally), "\n");
     print("\n", _("Andra sätter sig vid bordet med"), "\n  karbunga77 --table=", lobby.table, "\n",
           _("och från en annan dator med"), "\n  ssh -t ", machineName(), " karbunga77 --table=", lobby.table, "\n");
     printNotices(seat);
@@ -197,7 +209,7 @@ void drawGame(const Place& seat) {
 }
 
 void drawEnd(const Place& seat) {
-    drawEndScreen(seat.end.winner, true);
+    drawEndScreen(seat.end.winner, true, tallyText(seat.end.tally));
     printNotices(seat);
     print("\n\n");
     if (seat.end.you == seat.end.host) {

@@ -85,6 +85,28 @@ std::vector<LobbySeat> readSeats(Reader& in) {
     return seats;
 }
 
+void writeTally(Writer& out, const Tally& tally) {
+    out.signedWord(tally.games);
+    out.byte(static_cast<int>(tally.people.size()));
+    for (const Wins& person : tally.people) {
+        out.text(person.name);
+        out.signedWord(person.wins);
+    }
+}
+
+Tally readTally(Reader& in) {
+    Tally tally;
+    tally.games = in.inRange(in.signedWord(), 0, 1 << 30);
+    const int count = in.inRange(in.byte(), 0, static_cast<int>(kMaxTallied));
+    tally.people.resize(static_cast<std::size_t>(count));
+    for (Wins& person : tally.people) {
+        person.name = in.text(kMaxPersonName);
+        if (!validPersonName(person.name)) in.ok = false;
+        person.wins = in.inRange(in.signedWord(), 0, tally.games);
+    }
+    return tally;
+}
+
 // A seat's view: every number the screens use, each checked on the way in
 // against what a game can hold. A hand of zeros is a view with no hand.
 void writeView(Writer& out, const SeatView& view) {
@@ -285,6 +307,7 @@ std::string encodeLobby(const Lobby& lobby) {
     out.byte(lobby.host);
     out.byte(lobby.you);
     writeSeats(out, lobby.seats);
+    writeTally(out, lobby.tally);
     return out.bytes;
 }
 
@@ -294,6 +317,7 @@ bool decodeLobby(std::string_view body, Lobby& lobby) {
     lobby.host = in.inRange(in.byte(), 0, kMaxPlayers - 1);
     lobby.you = in.inRange(in.byte(), 0, kMaxPlayers - 1);
     lobby.seats = readSeats(in);
+    lobby.tally = readTally(in);
     const int count = static_cast<int>(lobby.seats.size());
     return in.done() && lobby.host < count && lobby.you < count;
 }
@@ -337,6 +361,7 @@ std::string encodeEnd(const End& end) {
     writeView(out, end.winner);
     out.byte(end.host);
     out.byte(end.you);
+    writeTally(out, end.tally);
     return out.bytes;
 }
 
@@ -345,5 +370,6 @@ bool decodeEnd(std::string_view body, End& end) {
     end.winner = readView(in);
     end.host = in.inRange(in.byte(), 0, end.winner.count - 1);
     end.you = in.inRange(in.byte(), 0, end.winner.count - 1);
+    end.tally = readTally(in);
     return in.done();
 }

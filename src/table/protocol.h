@@ -96,12 +96,25 @@ struct LobbySeat {
     bool computer = false;
 };
 
+// The evening at a table, kept while the table lives: the games played
+// there and each person's wins, by name.
+struct Wins {
+    std::string name;
+    int wins = 0;
+};
+constexpr std::size_t kMaxTallied = 16;
+struct Tally {
+    int games = 0;
+    std::vector<Wins> people;
+};
+
 // The table before a game: who sits there, who hosts, which seat is yours.
 struct Lobby {
     std::string table;
     int host = 0;
     int you = 0;
     std::vector<LobbySeat> seats;
+    Tally tally;
 };
 
 // A seat's view of the game as it stands after a card: the screen a person
@@ -130,6 +143,7 @@ struct End {
     SeatView winner;
     int host = 0;
     int you = 0;
+    Tally tally;
 };
 
 std::string encodeHello(const Hello& hello);

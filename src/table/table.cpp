@@ -25,7 +25,7 @@ void tellEveryone(const Table& table, NoticeKind kind, const std::string& name, 
 }
 
 void sendLobby(const Table& table, Outbox& out) {
-    Lobby lobby{table.name, table.host, 0, lobbySeats(table)};
+    Lobby lobby{table.name, table.host, 0, lobbySeats(table), table.tally};
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         lobby.you = static_cast<int>(index);
         say(out, table.seats[index].client, MessageType::Lobby, encodeLobby(lobby));
@@ -66,7 +66,7 @@ void sendViews(const Table& table, Outbox& out) {
 
 // The end screen is the winner's view without the winner's hand.
 void sendEnd(const Table& table, Outbox& out) {
-    End end{viewAt(table, winner(table.game)), table.host, 0};
+    End end{viewAt(table, winner(table.game)), table.host, 0, table.tally};
     end.winner.hand = Hand{};
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         end.you = static_cast<int>(index);
@@ -90,12 +90,31 @@ void layAt(Table& table, int position) {
     noteCard(table.chronicle, layCard(game, position, table.random));
 }
 
+Wins* tallyOf(Table& table, const std::string& name) {
+    for (Wins& person : table.tally.people) {
+        if (person.name == name) return &person;
+    }
+    if (table.tally.people.size() >= kMaxTallied) return nullptr;
+    table.tally.people.push_back({name, 0});
+    return &table.tally.people.back();
+}
+
+// A won game counts for the person whose seat won it, even when a
+// computer played the seat at the end.
+void tallyGame(Table& table) {
+    ++table.tally.games;
+    const TableSeat& won = table.seats[static_cast<std::size_t>(winner(table.game))];
+    if (!won.person) return;
+    if (Wins* person = tallyOf(table, won.name)) ++person->wins;
+}
+
 // Plays the table on until a person is to lay a card or a computer is
 // thinking, then shows everyone where it stands.
 void advance(Table& table, Outbox& out) {
     if (table.playing && gameOver(table.game)) {
         table.playing = false;
         table.ended = true;
+        tallyGame(table);
         sendEnd(table, out);
         return;
     }
@@ -113,8 +132,13 @@ void startGameAt(Table& table, Outbox& out) {
     const int count = static_cast<int>(table.seats.size());
     startGame(game, count, table.random);
     game.openSeats = (1u << count) - 1;
+    // Each game starts one seat further on than the last.
+    game.current = table.tally.games % count;
     table.chronicle = startChronicle(firstComputer(table));
-    for (TableSeat& seat : table.seats) seat.person = !seat.computer;
+    for (TableSeat& seat : table.seats) {
+        seat.person = !seat.computer;
+        if (seat.person) tallyOf(table, seat.name);
+    }
     table.playing = true;
     table.ended = false;
     advance(table, out);

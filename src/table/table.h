@@ -57,6 +57,9 @@ struct Table {
     bool waiting = false;
     unsigned generation = 0;
     std::vector<Arrivals> arrivals;
+    // The games played here and who won them; the next game's first seat
+    // follows from how many there have been.
+    Tally tally;
 };
 
 // A card for a computer to choose, from a copy of what its seat may know,

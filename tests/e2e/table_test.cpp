@@ -380,6 +380,8 @@ TEST(Tables, WhenTheHostLeavesTheNextPersonHosts) {
     seats[1]->type("\r");
     seats.erase(seats.begin());
     ASSERT_TRUE(playToTheEnd(seats));
+    // The evening so far is on the end screen.
+    EXPECT_TRUE(seats[1]->screenShows("Spel vid bordet i kväll: 1")) << seats[1]->screen();
     // The host starts the next game with the same seats.
     seats[0]->type("\r");
     EXPECT_TRUE(seats[0]->waitUntil([&] {
@@ -573,7 +575,7 @@ TEST(Tables, BrokenFramesDropOnlyTheirSender) {
         {"oversized", std::string("\x01\x01\xff\xff", 4) + std::string(100, 'x')},
         {"malformed hello", frameBytes(MessageType::Hello, "\x04" "fika")},
         {"a card before a hello", frameBytes(MessageType::Lay, encodeLay({0}))},
-        {"a lobby from a client", hello + frameBytes(MessageType::Lobby, encodeLobby({"fika", 0, 0, {{"x", false}}}))},
+        {"a lobby from a client", hello + frameBytes(MessageType::Lobby, encodeLobby({"fika", 0, 0, {{"x", false}}, {}}))},
     };
     for (const auto& [what, bytes] : cases) {
         const int fd = connectRaw(runtime);

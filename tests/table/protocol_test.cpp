@@ -79,14 +79,14 @@ struct Sample {
 
 std::vector<Sample> samples() {
     Turn turn{sampleView(), 4, 12, 0x8000000000000001ull};
-    End end{sampleView(), 0, 1};
+    End end{sampleView(), 0, 1, {}};
     end.winner.hand = Hand{};
     return {
         {"Hello", encodeHello(sampleHello()), [](std::string_view b) { Hello m; return decodeHello(b, m); }},
         {"Lay", encodeLay({3}), [](std::string_view b) { Lay m; return decodeLay(b, m); }},
         {"Refused", encodeRefused({RefusalReason::GameRunning}),
          [](std::string_view b) { Refused m; return decodeRefused(b, m); }},
-        {"Lobby", encodeLobby({"fika", 1, 0, {{"anna", false}, {"bo", false}, {"", true}}}),
+        {"Lobby", encodeLobby({"fika", 1, 0, {{"anna", false}, {"bo", false}, {"", true}}, {3, {{"anna", 2}, {"bo", 1}}}}),
          [](std::string_view b) { Lobby m; return decodeLobby(b, m); }},
         {"Turn", encodeTurn(turn), [](std::string_view b) { Turn m; return decodeTurn(b, m); }},
         {"Notice", encodeNotice({NoticeKind::Left, "bo"}), [](std::string_view b) { Notice m; return decodeNotice(b, m); }},
@@ -114,7 +114,7 @@ TEST(TableProtocol, MessagesComeBackAsTheyWent) {
     EXPECT_EQ(turn.seenOnTable, 0x8000000000000001ull);
 
     Lobby lobby;
-    ASSERT_TRUE(decodeLobby(encodeLobby({"fika", 1, 2, {{"anna", false}, {"bo", false}, {"", true}}}), lobby));
+    ASSERT_TRUE(decodeLobby(encodeLobby({"fika", 1, 2, {{"anna", false}, {"bo", false}, {"", true}}, {}}), lobby));
     EXPECT_EQ(lobby.table, "fika");
     EXPECT_EQ(lobby.host, 1);
     EXPECT_EQ(lobby.you, 2);
@@ -123,10 +123,14 @@ TEST(TableProtocol, MessagesComeBackAsTheyWent) {
     EXPECT_TRUE(lobby.seats[2].computer);
 
     End end;
-    ASSERT_TRUE(decodeEnd(encodeEnd({sampleView(), 2, 1}), end));
+    ASSERT_TRUE(decodeEnd(encodeEnd({sampleView(), 2, 1, {5, {{"anna", 3}, {"Örjan", 0}}}}), end));
     expectSameView(end.winner, sampleView());
     EXPECT_EQ(end.host, 2);
     EXPECT_EQ(end.you, 1);
+    EXPECT_EQ(end.tally.games, 5);
+    ASSERT_EQ(end.tally.people.size(), 2u);
+    EXPECT_EQ(end.tally.people[1].name, "Örjan");
+    EXPECT_EQ(end.tally.people[0].wins, 3);
 
     Notice notice;
     ASSERT_TRUE(decodeNotice(encodeNotice({NoticeKind::Hosts, "bo"}), notice));
@@ -188,7 +192,10 @@ TEST(TableProtocol, ValuesNoGameHoldsAreRefused) {
     escape.names[0] = "\x1b[2J";
     EXPECT_FALSE(decodeTurn(encodeTurn({escape, 1, 0, 0}), turn));
     Lobby lobby;
-    EXPECT_FALSE(decodeLobby(encodeLobby({"fika", 3, 0, {{"anna", false}, {"bo", false}}}), lobby));
+    EXPECT_FALSE(decodeLobby(encodeLobby({"fika", 3, 0, {{"anna", false}, {"bo", false}}, {}}), lobby));
+    // More wins than games, or a tally name with a control character.
+    EXPECT_FALSE(decodeLobby(encodeLobby({"fika", 0, 0, {{"anna", false}}, {2, {{"anna", 3}}}}), lobby));
+    EXPECT_FALSE(decodeLobby(encodeLobby({"fika", 0, 0, {{"anna", false}}, {2, {{"an\x07na", 1}}}}), lobby));
     Hello hello = sampleHello();
     hello.table = "fika bord";
     Hello decoded;

@@ -16,7 +16,7 @@ Letter noticeOf(NoticeKind kind, const std::string& name) {
 }
 
 Letter lobbyOf(const std::string& name) {
-    return letterOf(MessageType::Lobby, encodeLobby({"fika", 0, 0, {{name, false}}}));
+    return letterOf(MessageType::Lobby, encodeLobby({"fika", 0, 0, {{name, false}}, {}}));
 }
 
 std::string bytesOf(const std::vector<Letter>& letters) {
@@ -91,6 +91,53 @@ TEST(TableJoins, AnAccountComingAndGoingIsSlowedAlone) {
     EXPECT_FALSE(joinTable(table, ++client, kGuest, helloAs("gast"), 1500, out, reason));
     EXPECT_TRUE(joinTable(table, 2, kOwner, helloAs("bo"), 1500, out, reason));
     EXPECT_EQ(table.seats.size(), 3u);
+}
+
+Frame frameOf(MessageType type, const std::string& body = "") { return {type, body}; }
+
+// Every seat lays its first card until the game is over.
+void playOut(Table& table, Outbox& out) {
+    for (int cards = 0; table.playing && cards < 5000; ++cards) {
+        const int client = table.seats[static_cast<std::size_t>(table.game.current)].client;
+        ASSERT_TRUE(takeMessage(table, client, frameOf(MessageType::Lay, encodeLay({0})), out));
+    }
+    ASSERT_TRUE(table.ended);
+}
+
+// Each game starts one seat further on, and the evening counts every
+// game and who won it; the end that everyone is sent carries the count.
+TEST(TableEvening, TheFirstSeatTurnsAndTheWinsAreCounted) {
+    Hello opening = helloAs("anna");
+    opening.seeded = true;
+    opening.seed = 99;
+    Table table = openTable(1, opening, 1000);
+    Outbox out;
+    RefusalReason reason{};
+    const char* names[] = {"anna", "bo", "cilla"};
+    for (int client = 0; client < 3; ++client) {
+        ASSERT_TRUE(joinTable(table, client + 1, 1000, helloAs(names[client]), 0, out, reason));
+    }
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), out));
+    std::vector<int> wins(3, 0);
+    for (int game = 0; game < 4; ++game) {
+        EXPECT_EQ(table.game.current, game % 3) << "game " << game;
+        playOut(table, out);
+        ++wins[static_cast<std::size_t>(winner(table.game))];
+        EXPECT_EQ(table.tally.games, game + 1);
+        End end;
+        ASSERT_TRUE(decodeEnd(out.letters.back().bytes.substr(kFrameHeader), end));
+        EXPECT_EQ(end.tally.games, game + 1);
+        ASSERT_EQ(end.tally.people.size(), 3u);
+        for (int seat = 0; seat < 3; ++seat) {
+            EXPECT_EQ(end.tally.people[static_cast<std::size_t>(seat)].name, names[seat]);
+            EXPECT_EQ(end.tally.people[static_cast<std::size_t>(seat)].wins, wins[static_cast<std::size_t>(seat)]);
+        }
+        // Only the host starts the next one.
+        ASSERT_TRUE(takeMessage(table, 2, frameOf(MessageType::Again), out));
+        EXPECT_TRUE(table.ended);
+        ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Again), out));
+        EXPECT_TRUE(table.playing);
+    }
 }
 
 }  // namespace
