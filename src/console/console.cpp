@@ -54,6 +54,12 @@ bool stopped = false;
 bool secretOnScreen = false;
 // What asks for the secret's code again after a stop; empty for none.
 std::function<void()> askAgain;
+// What draws the screen shown again from its own content, for a window of
+// a new size; empty when the text written is all there is to it. What was
+// written after the drawing (keys typed at its prompt) starts at
+// drawnLength in screen.
+std::function<void()> redrawer;
+std::size_t drawnLength = 0;
 
 /*** output ***/
 
@@ -213,6 +219,18 @@ void redraw() {
     writeOut(clearingText(false) + screen);
 }
 
+// A window of a new size gets its screen laid out anew: the lines broken
+// and the news condensed for it, and what was typed after it written again.
+void redrawResized() {
+    if (!redrawer) return redraw();
+    const std::string typed = screen.substr(std::min(drawnLength, screen.size()));
+    const std::function<void()> draw = redrawer;
+    pendingOutput.clear();
+    draw();
+    print(typed);
+    flushOutput();
+}
+
 // The game is back from a stop. A secret that was on the screen is asked
 // for again, as at the start of a turn, before the screen is drawn again.
 void resume() {
@@ -242,7 +260,7 @@ int nextByte(int timeoutMs) {
     int byte = platformPollByte();
     while (byte == kTimedOut || byte == kResumed || byte == kResized) {
         if (byte == kResumed) resume();
-        if (byte == kResized) redraw();
+        if (byte == kResized) redrawResized();
         flushOutput();
         byte = platformReadByte(timeoutMs);
         if (byte == kTimedOut) return kTimedOut;
@@ -394,11 +412,19 @@ bool isPrintable(const Key& key) {
 struct Cell {
     char number;
     int width;
+    std::string shown;
 };
+
+// The line being typed when something else broke into the read (a table's
+// message): taken up again, echo and all, by the next line read.
+std::vector<Cell> heldLine;
 
 class LineEditor {
 public:
-    explicit LineEditor(bool echo) : echo_(echo), keys_(platformEditKeys()) {}
+    explicit LineEditor(bool echo) : echo_(echo), keys_(platformEditKeys()) {
+        for (const Cell& cell : heldLine) add(cell.number, cell.shown, cell.width);
+        heldLine.clear();
+    }
 
     // True when the key ended the line.
     bool take(const Key& key) {
@@ -420,6 +446,8 @@ public:
         return false;
     }
 
+    const std::vector<Cell>& cells() const { return cells_; }
+
     std::string numbers() const {
         std::string text;
         for (const Cell& cell : cells_) text.push_back(cell.number);
@@ -429,7 +457,7 @@ public:
 private:
     void add(char number, std::string_view shown, int width) {
         if (cells_.size() >= kMaxLineLength) return;
-        cells_.push_back({number, width});
+        cells_.push_back({number, width, std::string(shown)});
         if (echo_) print(shown);
     }
     // Takes the last character back off the screen, column by column.
@@ -456,7 +484,13 @@ bool readLine(bool menuKeys, std::string& line) {
     const bool echo = platformInputIsTerminal();
     LineEditor editor(echo);
     for (;;) {
-        const Key key = readKey();
+        Key key;
+        try {
+            key = readKey();
+        } catch (const WatchedInput&) {
+            heldLine = editor.cells();
+            throw;
+        }
         if (menuKeys && isMenuKey(key)) return false;
         if (editor.take(key)) break;
     }
@@ -538,15 +572,25 @@ void resetConsole() {
     stopped = false;
     secretOnScreen = false;
     askAgain = nullptr;
+    redrawer = nullptr;
+    heldLine.clear();
 }
 
 void clearScreen() {
     const bool lineEnded = pendingOutput.empty() ? lastLineEnded : pendingOutput.back() == '\n';
     pendingOutput.append(clearingText(lineEnded));
     screen.clear();
+    redrawer = nullptr;
     secretOnScreen = false;
     platformSecretShown(false);
 }
+
+void redrawWith(std::function<void()> draw) {
+    redrawer = std::move(draw);
+    drawnLength = screen.size();
+}
+
+void forgetTypedLine() { heldLine.clear(); }
 
 void showingSecret() {
     secretOnScreen = true;

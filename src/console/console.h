@@ -80,6 +80,11 @@ bool inputFromTerminal();
 void resetConsole();
 
 void clearScreen();
+// The screen just drawn is drawn again by draw when the window changes
+// size, so that it is laid out for the new size; until the next clear.
+// What is written after this call (keys typed at the screen's prompt) is
+// written again after it.
+void redrawWith(std::function<void()> draw);
 // The line, then a line of the mark one column longer; both ended.
 void printUnderlined(std::string_view line, char mark);
 // "Karbunga 77 :: " and the screen's name, underlined with "=".
@@ -175,6 +180,11 @@ bool readCode(Code& code);
 // Enter pressed once too often at a pause must not become the first key of
 // every try. Piped input keeps its order.
 void discardTypeahead();
+
+// A line read that a watched descriptor broke into is kept, and the next
+// line read starts with it, echoed after its prompt. This drops it: the
+// prompt it was typed at is gone.
+void forgetTypedLine();
 
 // Parses one word by the number rule: optional sign, decimal digits, 32-bit.
 int parseNumber(std::string_view word);

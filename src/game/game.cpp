@@ -14,23 +14,20 @@ namespace {
 
 int peopleOf(const Game& game, const Session& session) { return game.count - session.computers; }
 
-// Follows directly on the screen of the card that put the seat out. The
-// pause is left out when what follows belongs on the same screen.
-void showLeaving(int seat, bool pause) {
+// Follows directly on the screen of the card that put the seat out, when
+// others play on; the last person out is told on the end's own screen.
+void showLeaving(int seat) {
     print("\n\n", kSeparator, "\n\n",
           formatted(_("Tyvärr!\nSpelare %d, du är ute ur spelet.\n"), seat + 1), "\n",
-          kSeparator, "\n\n");
-    if (pause) {
-        print(pressAnyKey());
-        waitForKeyOrStop();
-    }
+          kSeparator, "\n\n", pressAnyKey());
+    waitForKeyOrStop();
 }
 
 // The computers finish a game nobody is left to play in at once; on the
 // hard level that takes a while, which the screen says.
 void finishWithoutPeople(const Game& game, const Session& session) {
     if (gameOver(game) || session.level != Level::Hard) return;
-    print(_("Datorerna spelar klart spelet...\n"), "\n");
+    print("\n\n", _("Datorerna spelar klart spelet...\n"));
     flushOutput();
 }
 
@@ -48,7 +45,8 @@ void startCard(const Game& game, Chronicle& chronicle, bool& resumed) {
 // as it lies. Once no person is left, the computers finish the game at once.
 void playAtTable(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed) {
     const int people = chronicle.people;
-    bool endBelow = false;
+    // How the last person here went out, which heads the end.
+    std::string wentOut;
     while (!gameOver(game)) {
         startCard(game, chronicle, resumed);
         const bool person = !isComputer(chronicle, game.current);
@@ -57,9 +55,12 @@ void playAtTable(Game& game, const Codes& codes, Session& session, Chronicle& ch
                    : layCard(game, chooseCard(viewOf(game), session.level, session.thinking), session.random);
         noteCard(chronicle, report);
         if (person && report.effect == Effect::Out) {
-            endBelow = gameOver(game) || !personStillIn(game, chronicle);
-            showLeaving(report.seat, !endBelow);
-            if (endBelow) finishWithoutPeople(game, session);
+            if (gameOver(game) || !personStillIn(game, chronicle)) {
+                wentOut = wentOutLines(report.seat, publicCardOf(report));
+                finishWithoutPeople(game, session);
+            } else {
+                showLeaving(report.seat);
+            }
         }
         if (onCardLaid) onCardLaid(game, report);
     }
@@ -67,7 +68,7 @@ void playAtTable(Game& game, const Codes& codes, Session& session, Chronicle& ch
     Notes notes;
     recordGame(session, game, true, result, notes);
     for (const std::string& note : notes) result += (result.empty() ? "" : "\n") + note;
-    drawEndScreen(seatViewOf(game, &chronicle, winner(game)), !endBelow, result);
+    drawEndScreen(seatViewOf(game, &chronicle, winner(game)), wentOut, result);
 }
 
 }  // namespace

@@ -35,12 +35,14 @@ bool isOneOf(const Key& key, const char* letters) {
     return false;
 }
 
-// Saves and leaves for the main menu; tells what failed and stays
-// otherwise.
+// Saves and leaves for the main menu, once the person has read that the
+// game is kept; tells what failed and stays otherwise.
 void saveAndLeave(const KeptGame& kept) {
     Notes notes;
-    if (saveKept(kept, notes)) throw GameSaved{};
-    showNotes(notes);
+    if (!saveKept(kept, notes)) return showNotes(notes);
+    print(_("Spelet är sparat. Nästa gång du startar karbunga77 får du fortsätta.\n"), "\n", pressAnyKey());
+    waitForKey();
+    throw GameSaved{};
 }
 
 // The card's face and blanks up to four columns, as the terminal shows it.

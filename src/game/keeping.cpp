@@ -125,6 +125,22 @@ void offerSavedGame(Session& session) {
     }
 }
 
+bool savedGameWaits(const Session& session) { return session.keeping != nullptr && session.keeping->savedGameWaits; }
+
+bool continueSavedGame(Session& session) {
+    SavedGame saved;
+    Notes notes;
+    if (!loadSavedGame(session.keeping->store, saved, notes)) {
+        // Gone or moved aside since the start: the notes say which.
+        session.keeping->savedGameWaits = false;
+        showNotes(notes);
+        return false;
+    }
+    if (!playSavedGame(saved, session)) return false;
+    discardTypeahead();
+    return true;
+}
+
 bool mayStartNewGame(Session& session) {
     if (session.keeping == nullptr || !session.keeping->savedGameWaits) return true;
     if (!askYesOrNo(_("Ett sparat spel väntar. Vill du ersätta det med ett nytt spel? (j/n): "))) return false;

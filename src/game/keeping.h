@@ -44,6 +44,11 @@ void saveStopped(const KeptGame& kept);
 // At the start: tells of files moved aside, and offers a saved game, which
 // is played on at once when the person says yes.
 void offerSavedGame(Session& session);
+// Whether a saved game waits that the person did not take up at the start.
+bool savedGameWaits(const Session& session);
+// Plays the saved game on, from the main menu; true when it was played to
+// its end, whose screen then waits for the menu's pause.
+bool continueSavedGame(Session& session);
 // Before a new game: true to go on, false when a saved game waits and the
 // person keeps it.
 bool mayStartNewGame(Session& session);

@@ -5,6 +5,7 @@
 
 #include "../console/console.h"
 #include "../console/text.h"
+#include "../engine/rules.h"
 
 namespace {
 
@@ -286,30 +287,54 @@ void drawTurnScreen(const SeatView& view) {
         if (prompt) print("\n", _("Lägg kort nummer: "));
     }
     showingSecret();
+    redrawWith([view] { drawTurnScreen(view); });
 }
 
-void drawEndScreen(const SeatView& view, bool onNewScreen, const std::string& footnote) {
+std::string wentOutLines(int seat, const PublicCard& card) {
+    const std::string face = cardFace(card.card);
+    return formatted(_("Tyvärr! Spelare %d, du är ute ur spelet.\n"), seat + 1) +
+           formatted(bustsTable(card.sum) ? _("Du lade %s, summan blev %d (77 eller mer) och du hade ingen spelmarker kvar.\n")
+                                          : _("Du lade %s, summan blev %d (delbar med 11) och du hade ingen spelmarker kvar.\n"),
+                     face.c_str(), card.sum);
+}
+
+void drawEndScreen(const SeatView& view, const std::string& top, const std::string& footnote,
+                   const std::string& after) {
     const int won = view.seat;
-    if (onNewScreen) {
-        clearScreen();
-        printHeading(_("Slut"));
-        print("\n");
-        // Below the news: the winner, the standings and the pause.
-        const int belowRows = 2 + 3 + static_cast<int>(view.leavingOrder.size()) + 2 + 2;
-        printNews(view, windowRows() - 3 - belowRows, false);
-    }
-    if (peopleCount(view) == 1 && !view.computer[won]) {
-        print(_("Du vann!\n"), "\n");
-    } else {
-        print(formatted(_("%s vann.\n"), seatName(view, won).c_str()), "\n");
-    }
-    printUnderlined(_("Ställning"), '-');
-    print("1. ", seatName(view, won), "\n");
+    std::string standings = formatted("1. %s\n", seatName(view, won).c_str());
     int place = 2;
     for (auto seat = view.leavingOrder.rbegin(); seat != view.leavingOrder.rend(); ++seat) {
-        print(formatted(_("%d. %s, ute i runda %d\n"), place++, seatName(view, *seat).c_str(),
-                        view.leftInRound[*seat]));
+        standings += formatted(_("%d. %s, ute i runda %d\n"), place++, seatName(view, *seat).c_str(),
+                               view.leftInRound[*seat]);
     }
-    if (!footnote.empty()) print("\n", footnote, "\n");
-    print("\n", kSeparator);
+    const std::string winnerLine = peopleCount(view) == 1 && !view.computer[won]
+                                       ? std::string(_("Du vann!\n"))
+                                       : formatted(_("%s vann.\n"), seatName(view, won).c_str());
+    const std::string title = _("Ställning");
+    const std::string underline(static_cast<std::size_t>(displayWidth(title)) + 1, '-');
+    const std::string notes = footnote.empty() ? "" : footnote + "\n";
+    // The pause that follows takes a blank row and its own.
+    const int below = after.empty() ? 2 : rowsTaken(after);
+    const int rows = windowRows();
+    std::string full = "\n" + (top.empty() ? "" : top + "\n") + winnerLine + "\n" + title + "\n" + underline +
+                       "\n" + standings + (notes.empty() ? "" : "\n" + notes) + "\n" + kSeparator;
+    // A window too small for that, with a line of news where there is
+    // news, gets the end without its blank lines and separator.
+    const bool news = top.empty() && !view.news.empty();
+    const bool compact = 2 + rowsTaken(full) + below + (news ? 2 : 0) > rows;
+    clearScreen();
+    printHeading(_("Slut"));
+    if (compact) {
+        print(top);
+        if (news) printNews(view, rows - 2 - rowsTaken(winnerLine + title + "\n-\n" + standings + notes) - below, true);
+        // The last line is left open, as the separator's is.
+        const std::string rest = standings + notes;
+        print(winnerLine, title, "\n", underline, "\n", rest.substr(0, rest.size() - 1));
+    } else {
+        print("\n", top, top.empty() ? "" : "\n");
+        if (news) printNews(view, rows - 2 - rowsTaken(full) - below, false);
+        print(full.substr(top.empty() ? 1 : top.size() + 2));
+    }
+    print(after);
+    redrawWith([view, top, footnote, after] { drawEndScreen(view, top, footnote, after); });
 }

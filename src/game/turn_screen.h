@@ -18,9 +18,14 @@ void drawSeatHeading(int seat);
 // when it is the seat's turn. The hand is a secret from here on.
 void drawTurnScreen(const SeatView& view);
 
-// The winner and the standings, seen from the winner's seat. On a screen
-// of its own when the game ended while the last person still in waited,
-// with what happened since that person's last card; else below the screen
-// shown when the last person's own card ended their game. The footnote,
-// when there is one, follows the standings.
-void drawEndScreen(const SeatView& view, bool onNewScreen, const std::string& footnote = "");
+// How the person at this keyboard in the seat went out with the card: the
+// card, the sum and why it cost what no chip was left to pay.
+std::string wentOutLines(int seat, const PublicCard& card);
+
+// The end on a screen of its own: first the top (how the last person here
+// went out), or else what happened since the seat's last card; then the
+// winner, the standings, the footnote, and after them what follows,
+// condensed to the window. With nothing to follow, two rows are left for
+// the pause the caller writes.
+void drawEndScreen(const SeatView& view, const std::string& top, const std::string& footnote = "",
+                   const std::string& after = "");

@@ -52,19 +52,32 @@ bool playFromMenu(Session& session) {
 
 void runMenu(Session& session) {
     offerSavedGame(session);
+    enum Entry { kNew, kSaved, kRules, kAbout, kQuit };
     bool running = true;
     while (running) {
         clearScreen();
         printHeading(_("Meny"));
-        print(_("1. Nytt Spel\n"), _("2. Regler\n"), _("3. Om\n"), _("4. Avsluta\n"), "\n", _("Val: "));
-        const int choice = readNumber();
+        // A saved game the person did not take up at the start stays on
+        // offer for as long as it is kept.
+        const bool saved = savedGameWaits(session);
+        if (saved) {
+            print(_("1. Nytt Spel\n"), _("2. Fortsätt det sparade spelet\n"), _("3. Regler\n"), _("4. Om\n"),
+                  _("5. Avsluta\n"));
+        } else {
+            print(_("1. Nytt Spel\n"), _("2. Regler\n"), _("3. Om\n"), _("4. Avsluta\n"));
+        }
+        print("\n", _("Val: "));
+        int choice = readNumber();
         print("\n");
+        // Without the saved game's entry, the entries after it move up one.
+        if (!saved && choice >= 2) choice = choice <= 4 ? choice + 1 : 0;
         bool pause = true;
-        switch (choice) {
-            case 1: pause = mayStartNewGame(session) && playFromMenu(session); break;
-            case 2: showRules(); break;
-            case 3: showAbout(); break;
-            case 4: running = false; break;
+        switch (choice - 1) {
+            case kNew: pause = mayStartNewGame(session) && playFromMenu(session); break;
+            case kSaved: pause = continueSavedGame(session); break;
+            case kRules: showRules(); break;
+            case kAbout: showAbout(); break;
+            case kQuit: running = false; break;
             default: print(_("Felaktigt val!")); break;
         }
         // Every screen stays up until a key is pressed.

@@ -21,6 +21,16 @@ const char* againstPattern(Level level) {
     return "";
 }
 
+std::string countsOf(const Tally& tally) {
+    const std::string wins = formatted(P_("%d vinst", "%d vinster", tally.wins), tally.wins);
+    return formatted(P_("%s av %d spel (%d %%).", "%s av %d spel (%d %%).", tally.games), wins.c_str(), tally.games,
+                     percentOf(tally.wins, tally.games));
+}
+
+// The widest line --stats writes: a terminal of 80 columns shows each
+// whole, without the last column's early break.
+constexpr int kStatsColumns = 79;
+
 }  // namespace
 
 Tally& tallyOf(Results& results, Level level, int seats) {
@@ -74,10 +84,7 @@ bool readResults(std::string_view content, Results& results) {
 }
 
 std::string resultLine(Level level, int seats, const Tally& tally) {
-    const std::string wins = formatted(P_("%d vinst", "%d vinster", tally.wins), tally.wins);
-    return formatted(againstPattern(level), seats) +
-           formatted(P_("%s av %d spel (%d %%).", "%s av %d spel (%d %%).", tally.games), wins.c_str(), tally.games,
-                     percentOf(tally.wins, tally.games));
+    return formatted(againstPattern(level), seats) + countsOf(tally);
 }
 
 std::string resultLines(const Results& results) {
@@ -86,8 +93,18 @@ std::string resultLines(const Results& results) {
         for (int seats = kMinPlayers; seats <= kMaxPlayers; ++seats) {
             const Tally& tally = results.tallies[static_cast<std::size_t>(level)][static_cast<std::size_t>(seats)];
             if (tally.games == 0) continue;
-            lines += resultLine(level, seats, tally) + " " +
-                     formatted(_("Längsta vinstsvit %d, nuvarande %d."), tally.bestRun, tally.currentRun) + "\n";
+            const std::string runs =
+                formatted(_("Längsta vinstsvit %d, nuvarande %d."), tally.bestRun, tally.currentRun);
+            // The runs on a line of their own, within 79 columns, and the
+            // counts too when they grow too wide to follow the table.
+            const std::string line = resultLine(level, seats, tally);
+            if (displayWidth(line) <= kStatsColumns) {
+                lines += line + "\n  " + runs + "\n";
+            } else {
+                std::string against = formatted(againstPattern(level), seats);
+                while (!against.empty() && against.back() == ' ') against.pop_back();
+                lines += against + "\n  " + countsOf(tally) + "\n  " + runs + "\n";
+            }
         }
     }
     return lines.empty() ? std::string(_("Inga resultat mot datorn ännu.")) + "\n" : lines;

@@ -209,14 +209,15 @@ void drawGame(const Place& seat) {
 }
 
 void drawEnd(const Place& seat) {
-    drawEndScreen(seat.end.winner, true, tallyText(seat.end.tally));
-    printNotices(seat);
-    print("\n\n");
+    std::string after;
+    for (const std::string& notice : seat.notices) after += (after.empty() ? "\n" : "") + notice + "\n";
+    after += "\n\n";
     if (seat.end.you == seat.end.host) {
-        print(_("Enter börjar ett nytt spel, Escape lämnar bordet."));
+        after += _("Enter börjar ett nytt spel, Escape lämnar bordet.");
     } else {
-        print(_("Värden kan börja ett nytt spel. Escape lämnar bordet."));
+        after += _("Värden kan börja ett nytt spel. Escape lämnar bordet.");
     }
+    drawEndScreen(seat.end.winner, "", tallyText(seat.end.tally), after);
 }
 
 void draw(const Place& seat) {

@@ -163,26 +163,72 @@ TEST(RoundNews, TwoDoublesOweFourCardsAndSaySo) {
 }
 
 // The last person out: no pause after the card, the computers finish at
-// once and the end follows on the same screen, so one key (the menu's
-// pause) leads back to the menu.
-TEST(GameEnd, LastPersonOutSeesTheEndBelowWithoutAKey) {
+// once and the end has a screen of its own that starts with how the person
+// went out, so one key (the menu's pause) leads back to the menu.
+TEST(GameEnd, LastPersonOutSeesHowOnTheEndsOwnScreen) {
     ArrangedTable table(1, {{kTens, 0, false}, {kSmall, 3, false}, {kSmall, 1, false}}, 0, 12);
     table.game.seats[2].hand = {5, 6, 7, 8};
     scriptType("1\n");
     EXPECT_TRUE(table.play());
-    const std::string output = scriptOutput();
-    const auto screens = screensOf(output);
-    ASSERT_EQ(screens.size(), 1u);
-    const std::string& screen = screens[0];
-    const std::size_t out = screen.find("Du har utnyttjat din sista chans.\n\n" + kSeparator +
-                                        "\n\nTyvärr!\nSpelare 1, du är ute ur spelet.\n\n" + kSeparator + "\n\n");
-    ASSERT_NE(out, std::string::npos) << screen;
-    EXPECT_EQ(screen.find(kPause), std::string::npos);
-    const std::string end = screen.substr(screen.find("Tyvärr!"));
-    EXPECT_NE(end.find(" (dator) vann.\n\nStällning\n----------\n1. Spelare "), std::string::npos) << end;
-    EXPECT_NE(end.find("3. Spelare 1, ute i runda 1\n\n" + kSeparator), std::string::npos) << end;
-    EXPECT_TRUE(endsWith(end, kSeparator));
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_TRUE(endsWith(screens[0], "Du lade 10 på bordet, summan blir nu 22.\nDu har utnyttjat din sista chans."))
+        << screens[0];
+    EXPECT_EQ(screens[1].find(kPause), std::string::npos);
+    const std::string top = "Karbunga 77 :: Slut\n====================\n\n"
+                            "Tyvärr! Spelare 1, du är ute ur spelet.\n"
+                            "Du lade 10, summan blev 22 (delbar med 11) och du hade ingen spelmarker kvar.\n\n";
+    ASSERT_EQ(screens[1].substr(0, top.size()), top) << screens[1];
+    EXPECT_NE(screens[1].find(" (dator) vann.\n\nStällning\n----------\n1. Spelare "), std::string::npos);
+    EXPECT_TRUE(endsWith(screens[1], "3. Spelare 1, ute i runda 1\n\n" + kSeparator)) << screens[1];
 }
+
+// The end after the last person's bust, at eight seats, in every window
+// the game supports: the title on the first row, how the person went out
+// below it, the whole standings and the pause that follows all in sight.
+struct EndWindowCase {
+    const char* name;
+    int rows;
+    int columns;
+};
+
+class EightSeatEnd : public testing::TestWithParam<EndWindowCase> {};
+
+TEST_P(EightSeatEnd, FitsTheWindowWithItsTitleFirst) {
+    const EndWindowCase& window = GetParam();
+    std::vector<Seat> seats{{kTens, 0, false}};
+    for (int seat = 1; seat < 8; ++seat) {
+        const int first = 1 + 4 * seat;
+        seats.push_back({{first, first + 1, first + 2, first + 3}, 0, false});
+    }
+    ArrangedTable table(1, seats, 0, 70);
+    scriptWindow(window.rows, window.columns);
+    scriptType("1\n");
+    EXPECT_TRUE(table.play());
+    const auto screens = screensOf(scriptOutput());
+    const std::string end = screens.back() + "\n\n" + kPause;
+    EXPECT_EQ(end.substr(0, end.find('\n')), "Karbunga 77 :: Slut");
+    // Read as sentences, wherever the window broke the lines.
+    std::string told = end;
+    std::replace(told.begin(), told.end(), '\n', ' ');
+    EXPECT_NE(told.find("Tyvärr! Spelare 1, du är ute ur spelet. "
+                        "Du lade 10, summan blev 80 (77 eller mer) och du hade ingen spelmarker kvar."),
+              std::string::npos)
+        << end;
+    EXPECT_NE(end.find("8. Spelare 1, ute i runda 1"), std::string::npos) << end;
+    int rows = 0;
+    for (std::size_t at = 0; at != std::string::npos; at = end.find('\n', at + 1)) ++rows;
+    EXPECT_LE(rows, window.rows) << end;
+    for (std::size_t at = 0, next = 0; at < end.size(); at = next + 1) {
+        next = std::min(end.find('\n', at), end.size());
+        EXPECT_LE(utf8Columns(end.substr(at, next - at)), static_cast<std::size_t>(window.columns));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EightSeatEnd,
+                         testing::Values(EndWindowCase{"Standard", 24, 80}, EndWindowCase{"Small", 20, 60},
+                                         EndWindowCase{"Wide", 50, 200}),
+                         [](const testing::TestParamInfo<EndWindowCase>& info) { return std::string(info.param.name); });
 
 // Hard computers take a while to finish a game nobody is left in: the
 // screen says so before they do, and the end follows below. The normal
@@ -195,13 +241,14 @@ TEST(GameEnd, HardComputersSayTheyAreFinishing) {
         scriptType("1\n");
         EXPECT_TRUE(table.play());
         const std::string output = scriptOutput();
-        const std::size_t finishing = output.find("\n\nDatorerna spelar klart spelet...\n\n");
+        const std::size_t finishing = output.find("\n\nDatorerna spelar klart spelet...\n");
         if (level == Level::Normal) {
             EXPECT_EQ(finishing, std::string::npos);
             continue;
         }
         ASSERT_NE(finishing, std::string::npos) << output;
-        EXPECT_LT(output.find("Tyvärr!"), finishing);
+        EXPECT_LT(output.find("Du har utnyttjat din sista chans."), finishing);
+        EXPECT_LT(finishing, output.find("Tyvärr!"));
         EXPECT_LT(finishing, output.find(" vann.\n\nStällning"));
     }
 }

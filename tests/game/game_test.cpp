@@ -245,9 +245,14 @@ TEST_F(ArrangedGame, SecondToLastLeavingEndsWithTheWinnerAtOnce) {
     game.current = 1;
     scriptType(firstCard(1, 1));
     EXPECT_TRUE(play());
-    EXPECT_TRUE(endsWith(scriptOutput(), "\n\n" + kSeparator + "\n\nTyvärr!\nSpelare 2, du är ute ur spelet.\n\n" +
-                                             kSeparator + "\n\nSpelare 1 vann.\n\nStällning\n----------\n"
-                                             "1. Spelare 1\n2. Spelare 2, ute i runda 1\n\n" + kSeparator));
+    // The end on a screen of its own, which starts with how the seat went out.
+    EXPECT_TRUE(endsWith(scriptOutput(), "\n\n" + kPause + std::string(kScriptClear) +
+                                             "Karbunga 77 :: Slut\n====================\n\n"
+                                             "Tyvärr! Spelare 2, du är ute ur spelet.\n"
+                                             "Du lade 10, summan blev 80 (77 eller mer) och du hade ingen spelmarker kvar.\n\n"
+                                             "Spelare 1 vann.\n\nStällning\n----------\n"
+                                             "1. Spelare 1\n2. Spelare 2, ute i runda 1\n\n" + kSeparator))
+        << scriptOutput();
     EXPECT_EQ(scriptUnread(), 0u);
     // The bust shuffled the table in, then the hand: all back in the pile.
     EXPECT_EQ(snapshots[0].deckSize, 52u);

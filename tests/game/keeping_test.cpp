@@ -23,6 +23,11 @@ namespace fs = std::filesystem;
 
 const std::string kMainMenu =
     "Karbunga 77 :: Meny\n====================\n1. Nytt Spel\n2. Regler\n3. Om\n4. Avsluta\n\nVal: ";
+// While a saved game waits that was not taken up.
+const std::string kMainMenuSaved =
+    "Karbunga 77 :: Meny\n====================\n1. Nytt Spel\n2. Fortsätt det sparade spelet\n3. Regler\n"
+    "4. Om\n5. Avsluta\n\nVal: ";
+const std::string kSavedLine = "Spelet är sparat. Nästa gång du startar karbunga77 får du fortsätta.\n\n";
 const std::string kGameMenu =
     "Karbunga 77 :: Paus\n====================\n1. Fortsätt spelet\n2. Tips\n3. Regler\n4. Avsluta spelet\n"
     "5. Spara och avsluta\n\nVal: ";
@@ -194,14 +199,14 @@ TEST_F(Keeps, AFailedWriteAtATerminalSavesTheGame) {
 }
 
 TEST_F(Keeps, TheGamesMenuSavesAndTheNextStartTakesItUp) {
-    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", "4\n"}));
+    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", " ", "5\n"}));
     const auto screens = screensOf(scriptOutput());
     ASSERT_EQ(screens.size(), 4u) << scriptOutput();
     const std::string hand = screens[1];
     ASSERT_NE(hand.find("Dina kort"), std::string::npos);
-    // Saved, then the main menu at once, without a pause.
-    EXPECT_EQ(screens[2], kGameMenu + "5\n\n");
-    EXPECT_EQ(screens[3], kMainMenu + "4\n\n");
+    // Saved, said so, then the main menu with the game on offer.
+    EXPECT_EQ(screens[2], kGameMenu + "5\n\n" + kSavedLine + kPause);
+    EXPECT_EQ(screens[3], kMainMenuSaved + "5\n\n");
     ASSERT_TRUE(fs::exists(savedGamePath()));
 
     // The keys end at the hand: a terminal gone, and the game saved again.
@@ -236,13 +241,14 @@ TEST_F(Keeps, AMenuSaveThatFailsSaysWhyAndPlayGoesOn) {
 
 // At a code prompt the menu has no tips, and saving is its fourth entry.
 TEST_F(Keeps, TheMenuAtACodePromptSavesToo) {
-    ASSERT_FALSE(runKept({"1\n", "2\n", "abc", "abc", "def", "def", "\x1bOP", "4\n", "4\n"}, nullptr, 0));
+    ASSERT_FALSE(
+        runKept({"1\n", "2\n", "abc", "abc", "def", "def", "\x1bOP", "4\n", " ", "5\n"}, nullptr, 0));
     const auto screens = screensOf(scriptOutput());
     ASSERT_GE(screens.size(), 3u);
     EXPECT_EQ(screens[screens.size() - 2],
               "Karbunga 77 :: Paus\n====================\n1. Fortsätt spelet\n2. Regler\n3. Avsluta spelet\n"
-              "4. Spara och avsluta\n\nVal: 4\n\n");
-    EXPECT_EQ(screens.back(), kMainMenu + "4\n\n");
+              "4. Spara och avsluta\n\nVal: 4\n\n" + kSavedLine + kPause);
+    EXPECT_EQ(screens.back(), kMainMenuSaved + "5\n\n");
     ASSERT_TRUE(fs::exists(savedGamePath()));
     // Taken up, it asks for the code first.
     ASSERT_TRUE(runKept({"j"}, nullptr, 0));
@@ -250,7 +256,7 @@ TEST_F(Keeps, TheMenuAtACodePromptSavesToo) {
 }
 
 TEST_F(Keeps, ScriptsAreNeitherAskedNorSaved) {
-    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", "4\n"}));
+    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", " ", "5\n"}));
     // The same keys from a script: no saved game is offered, no fifth choice.
     const std::string piped = runProgram("1\n1\n\x1b", 5, false, 3);
     EXPECT_EQ(piped.find("Sparat spel"), std::string::npos);
@@ -259,25 +265,43 @@ TEST_F(Keeps, ScriptsAreNeitherAskedNorSaved) {
 }
 
 TEST_F(Keeps, DecliningKeepsTheGameAndANewGameAsksToReplaceIt) {
-    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", "4\n"}));
+    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", " ", "5\n"}));
     const std::string question = "Ett sparat spel väntar. Vill du ersätta det med ett nytt spel? (j/n): ";
     ASSERT_FALSE(runKept({"n", "1\n", "n", "1\n", "j"}));
     const auto screens = screensOf(scriptOutput());
     ASSERT_EQ(screens.size(), 3u) << scriptOutput();
     EXPECT_TRUE(endsWith(screens[0], "Vill du fortsätta det? (j/n): "));
     // No: the main menu again, at once, and the game is kept.
-    EXPECT_EQ(screens[1], kMainMenu + "1\n\n" + question);
-    EXPECT_EQ(screens[2], kMainMenu + "1\n\n" + question + "\nHur många personer spelar? (1-5): ");
+    EXPECT_EQ(screens[1], kMainMenuSaved + "1\n\n" + question);
+    EXPECT_EQ(screens[2], kMainMenuSaved + "1\n\n" + question + "\nHur många personer spelar? (1-5): ");
     EXPECT_FALSE(fs::exists(savedGamePath()));
 }
 
 TEST_F(Keeps, DecliningTheReplacementKeepsTheGame) {
-    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", "4\n"}));
-    ASSERT_FALSE(runKept({"n", "1\n", "n", "4\n"}));
+    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", " ", "5\n"}));
+    ASSERT_FALSE(runKept({"n", "1\n", "n", "5\n"}));
     EXPECT_TRUE(fs::exists(savedGamePath()));
     // Still there to take up at the next start.
     ASSERT_TRUE(runKept({"j"}));
     EXPECT_NE(scriptOutput().find("Dina kort"), std::string::npos);
+}
+
+// A saved game declined at the start stays on offer in the main menu, for
+// as long as it is kept; without one the menu has no such entry.
+TEST_F(Keeps, TheMainMenuOffersTheSavedGameUntilItIsTakenUp) {
+    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", " ", "5\n"}));
+    const std::string hand = screensOf(scriptOutput())[1];
+    // Declined, then taken up from the menu: the hand as it was saved.
+    ASSERT_TRUE(runKept({"n", "2\n"}));
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 3u) << scriptOutput();
+    EXPECT_EQ(screens[1], kMainMenuSaved + "2\n\n");
+    EXPECT_EQ(screens[2], hand);
+    // Taken up at the start and then ended from its menu: nothing is kept
+    // and the menu is the plain one again.
+    ASSERT_FALSE(runKept({"j", "\x1b", "4\n", "j", "4\n"}));
+    EXPECT_FALSE(fs::exists(savedGamePath()));
+    EXPECT_EQ(screensOf(scriptOutput()).back(), kMainMenu + "4\n\n");
 }
 
 // A table with codes taken up in the middle of a turn: the hand is shown
@@ -369,9 +393,9 @@ TEST_F(Keeps, StatsWriteEveryLineWithItsRuns) {
     resetAll();
     writeResults();
     EXPECT_EQ(scriptOutput(),
-              "Mot lätta datorer vid 2 platser: 0 vinster av 1 spel (0 %). Längsta vinstsvit 0, nuvarande 0.\n"
-              "Mot svåra datorer vid 2 platser: 1 vinst av 1 spel (100 %). Längsta vinstsvit 1, nuvarande 1.\n"
-              "Mot svåra datorer vid 4 platser: 3 vinster av 4 spel (75 %). Längsta vinstsvit 2, nuvarande 1.\n");
+              "Mot lätta datorer vid 2 platser: 0 vinster av 1 spel (0 %).\n  Längsta vinstsvit 0, nuvarande 0.\n"
+              "Mot svåra datorer vid 2 platser: 1 vinst av 1 spel (100 %).\n  Längsta vinstsvit 1, nuvarande 1.\n"
+              "Mot svåra datorer vid 4 platser: 3 vinster av 4 spel (75 %).\n  Längsta vinstsvit 2, nuvarande 1.\n");
 }
 
 TEST_F(Keeps, StatsSayWhatWasMovedAside) {

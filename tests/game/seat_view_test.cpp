@@ -232,4 +232,39 @@ TEST(CondensedNews, EveryLineWithinTheWindowsWidth) {
     }
 }
 
+// A resize while the person types at the prompt lays the screen out anew
+// for the new window, exactly as it is drawn there from the start (chips
+// lines broken between seats, the news condensed for the rows), with the
+// title on the first row and what was typed still after the prompt.
+struct ResizeCase {
+    const char* name;
+    int rows;
+    int columns;
+};
+
+class TurnScreenResize : public testing::TestWithParam<ResizeCase> {};
+
+TEST_P(TurnScreenResize, LaysTheScreenOutAnewWithWhatWasTyped) {
+    const ResizeCase& window = GetParam();
+    const std::string fresh = drawnAt(window.rows, window.columns);
+    resetAll(1, true);
+    scriptWindow(24, 80);
+    drawTurnScreen(busyRound());
+    scriptType("3");
+    scriptResize(window.rows, window.columns);
+    scriptType("\r");
+    EXPECT_EQ(readNumber(), 3);
+    flushOutput();
+    const std::string redrawn = screensOf(scriptOutput()).back();
+    EXPECT_EQ(redrawn, fresh + "3\n");
+    EXPECT_EQ(redrawn.substr(0, redrawn.find('\n')), "Karbunga 77 :: Spelare 1");
+    EXPECT_LE(extentOf(redrawn).first, window.rows + 1) << redrawn;
+    EXPECT_LE(extentOf(redrawn).second, window.columns) << redrawn;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TurnScreenResize,
+                         testing::Values(ResizeCase{"Small", 20, 60}, ResizeCase{"Short", 15, 80},
+                                         ResizeCase{"Wide", 50, 200}),
+                         [](const testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -101,9 +101,44 @@ TEST(Results, LineAndAllLinesInSwedish) {
     tallyOf(results, Level::Hard, 4) = tally;
     tallyOf(results, Level::Easy, 3) = Tally{2, 0, 0, 0};
     EXPECT_EQ(resultLines(results),
-              "Mot lätta datorer vid 3 platser: 0 vinster av 2 spel (0 %). Längsta vinstsvit 0, nuvarande 0.\n"
-              "Mot svåra datorer vid 4 platser: 7 vinster av 23 spel (30 %). Längsta vinstsvit 3, nuvarande 1.\n");
+              "Mot lätta datorer vid 3 platser: 0 vinster av 2 spel (0 %).\n  Längsta vinstsvit 0, nuvarande 0.\n"
+              "Mot svåra datorer vid 4 platser: 7 vinster av 23 spel (30 %).\n  Längsta vinstsvit 3, nuvarande 1.\n");
 }
+
+// Every line of the results fits 79 columns in either language, however
+// large the counts grow: short ones keep the runs on the same line.
+struct StatsWidthCase {
+    const char* name;
+    Language language;
+    Tally tally;
+    int lines;
+};
+
+class StatsWidth : public testing::TestWithParam<StatsWidthCase> {};
+
+TEST_P(StatsWidth, EveryLineFitsSeventyNineColumns) {
+    const StatsWidthCase& the = GetParam();
+    scriptReset();
+    scriptLanguage(the.language);
+    Results results;
+    tallyOf(results, Level::Normal, 8) = the.tally;
+    const std::string lines = resultLines(results);
+    int count = 0;
+    for (std::size_t at = 0, end = 0; at < lines.size(); at = end + 1, ++count) {
+        end = lines.find('\n', at);
+        EXPECT_LE(displayWidth(lines.substr(at, end - at)), 79) << lines;
+    }
+    EXPECT_EQ(count, the.lines) << lines;
+    scriptLanguage(Language::Swedish);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, StatsWidth,
+    testing::Values(StatsWidthCase{"SwedishFew", Language::Swedish, Tally{1, 1, 1, 1}, 2},
+                    StatsWidthCase{"SwedishMost", Language::Swedish, Tally{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, 3},
+                    StatsWidthCase{"EnglishFew", Language::English, Tally{1, 1, 1, 1}, 2},
+                    StatsWidthCase{"EnglishMost", Language::English, Tally{INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, 3}),
+    [](const testing::TestParamInfo<StatsWidthCase>& info) { return std::string(info.param.name); });
 
 TEST(Results, LineInEnglish) {
     scriptReset();
