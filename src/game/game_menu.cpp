@@ -119,23 +119,20 @@ void showAdvice(const View& view) {
     waitForKey();
 }
 
-}  // namespace
-
-void runGameMenu(const Game* game, const KeptGame* kept) {
-    if (game == nullptr) return runSeatMenu(nullptr, kept);
-    const View view = viewOf(*game);
-    runSeatMenu(&view, kept);
-}
-
-void runSeatMenu(const View* view, const KeptGame* kept) {
+// The menu at this keyboard, a pause in the game; or, given a table's
+// name, the menu of a seat at that table, where the game goes on without
+// the seat and ending means leaving the table.
+void runMenuFor(const View* view, const KeptGame* kept, const std::string* table) {
     const bool tips = view != nullptr;
     for (;;) {
         clearScreen();
-        printHeading(_("Paus"));
+        printHeading(table != nullptr ? formatted(_("Bordet %s"), table->c_str()) : std::string(_("Paus")));
         if (tips) {
-            print(_("1. Fortsätt spelet\n"), _("2. Tips\n"), _("3. Regler\n"), _("4. Avsluta spelet\n"));
+            print(_("1. Fortsätt spelet\n"), _("2. Tips\n"), _("3. Regler\n"),
+                  table != nullptr ? _("4. Lämna bordet\n") : _("4. Avsluta spelet\n"));
         } else {
-            print(_("1. Fortsätt spelet\n"), _("2. Regler\n"), _("3. Avsluta spelet\n"));
+            print(_("1. Fortsätt spelet\n"), _("2. Regler\n"),
+                  table != nullptr ? _("3. Lämna bordet\n") : _("3. Avsluta spelet\n"));
         }
         if (kept != nullptr) print(formatted(_("%d. Spara och avsluta\n"), tips ? kSave : kSave - 1));
         print("\n", _("Val: "));
@@ -153,7 +150,10 @@ void runSeatMenu(const View* view, const KeptGame* kept) {
                 break;
             case kEnd:
                 // A game is not thrown away on one stray key.
-                if (askYesOrNo(_("Vill du avsluta spelet? (j/n): "))) throw GameAbandoned{};
+                if (askYesOrNo(table != nullptr ? _("Vill du lämna bordet? (j/n): ")
+                                                : _("Vill du avsluta spelet? (j/n): "))) {
+                    throw GameAbandoned{};
+                }
                 break;
             case kSave:
                 saveAndLeave(*kept);
@@ -161,6 +161,18 @@ void runSeatMenu(const View* view, const KeptGame* kept) {
         }
     }
 }
+
+}  // namespace
+
+void runGameMenu(const Game* game, const KeptGame* kept) {
+    if (game == nullptr) return runSeatMenu(nullptr, kept);
+    const View view = viewOf(*game);
+    runSeatMenu(&view, kept);
+}
+
+void runSeatMenu(const View* view, const KeptGame* kept) { runMenuFor(view, kept, nullptr); }
+
+void runTableMenu(const View* view, const std::string& table) { runMenuFor(view, nullptr, &table); }
 
 bool askYesOrNo(std::string_view question) {
     print(question);

@@ -3,6 +3,7 @@
 // end the game, or save it and leave.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "../computer/computer.h"
@@ -23,6 +24,10 @@ void runGameMenu(const Game* game, const KeptGame* kept = nullptr);
 // The same from what the seat knows, null for none: at a table of
 // terminals the seat's view is all a client has of the game.
 void runSeatMenu(const View* view, const KeptGame* kept = nullptr);
+// The menu of a seat at a shared table, which goes on playing meanwhile:
+// headed with the table's name, its last entry leaves the table
+// (GameAbandoned). Tips only with a view.
+void runTableMenu(const View* view, const std::string& table);
 
 // Asks the question until j or n is typed (Escape is no): a stray key
 // decides nothing.

@@ -9,9 +9,10 @@
 
 namespace {
 
-// What the card did, after "Spelare N lade X". Every line stays within 79
-// columns: the longest, a bust with a 76 by "Spelare 8 (dator)", takes 78.
-std::string effectOf(const SeatView& view, const PublicCard& card) {
+// What the card did, after "Spelare N lade X". Every line of a seat named
+// by its number stays within 79 columns: the longest, a bust with a 76 by
+// "Spelare 8 (dator)", takes 78.
+std::string effectOf(const PublicCard& card) {
     switch (card.effect) {
         case Effect::Reverse: return _(": spelordningen vänds.");
         case Effect::Double: return _(": nästa spelare måste lägga dubbelt antal kort.");
@@ -19,14 +20,17 @@ std::string effectOf(const SeatView& view, const PublicCard& card) {
         case Effect::ChipLost: return formatted(_(": summan %d, delbar med 11, en spelmarker förlorad."), card.sum);
         case Effect::AllChips: return formatted(_(": summan %d, alla spelmarker förlorade, summan är 0."), card.sum);
         case Effect::Out:
-            return formatted(_(": summan %d. %s är ute ur spelet."), card.sum, seatName(view, card.seat).c_str());
+            // Why it cost what no chip was left to pay.
+            return formatted(bustsTable(card.sum) ? _(": summan %d (77 eller mer) utan spelmarker: ute.")
+                                                  : _(": summan %d (delbar med 11) utan spelmarker: ute."),
+                             card.sum);
     }
     return "";
 }
 
 std::string cardLine(const SeatView& view, const PublicCard& card) {
     return formatted(_("%s lade %s"), seatName(view, card.seat).c_str(), cardFace(card.card).c_str()) +
-           effectOf(view, card) + "\n";
+           effectOf(card) + "\n";
 }
 
 bool costsChips(const PublicCard& card) {
@@ -192,7 +196,8 @@ std::string tableLines(const SeatView& view) {
     const std::string next = seatName(view, view.next);
     std::string lines = chipsLines(view);
     if (computers > 0) {
-        lines += formatted(P_("Dator: %s. ", "Datorer: %s. ", computers), computerSeats(view).c_str());
+        lines += formatted(P_("Datorn spelar plats %s.\n", "Datorer spelar plats %s.\n", computers),
+                           computerSeats(view).c_str());
     }
     if (view.seat != view.current) {
         // A seat that watches another play: who plays, and who comes next.
@@ -251,43 +256,55 @@ void drawSeatHeading(int seat) {
     print("\n");
 }
 
-void drawTurnScreen(const SeatView& view) {
+void drawTurnScreen(const SeatView& view, const std::string& below) {
     const std::string table = owedLine(view) + "\n\n" + formatted(_("Bordssumma: %d\n"), view.tableSum) +
                               (view.showTable ? tableLines(view)
                                               : formatted(_("Antal spelmarker: %d\n"), view.chips[view.seat]));
-    const bool prompt = view.seat == view.current;
+    const bool prompt = view.seat == view.current && !view.out[view.seat];
+    // A seat that is out has no hand to show.
+    const bool hand = !view.out[view.seat];
     const int rows = windowRows();
-    // Heading, blank lines, "Dina kort" and the hand, and the prompt.
-    const int fullRows = 3 + rowsTaken(table) + 1 + 2 + kHandSize + (prompt ? 2 : 0);
+    // Heading, blank lines, "Dina kort" and the hand, what goes below it,
+    // and the prompt.
+    const int fullRows = 3 + rowsTaken(table) + (hand ? 1 + 2 + kHandSize : 0) + rowsTaken(below) + (prompt ? 2 : 0);
     // A window too small for that and a line of news gets the screen
     // without its blank lines, the hand on one line.
     const bool compact = fullRows + (view.news.empty() ? 0 : 2) > rows;
     clearScreen();
     printHeading(view.names[view.seat].empty() ? formatted(_("Spelare %d"), view.seat + 1) : view.names[view.seat]);
     if (compact) {
-        std::string hand = _("Dina kort:");
-        for (int position = 1; position <= kHandSize; ++position) {
-            hand += formatted("  %d: ", position) + cardFace(view.hand[position - 1]);
+        std::string cards;
+        if (hand) {
+            cards = _("Dina kort:");
+            for (int position = 1; position <= kHandSize; ++position) {
+                cards += formatted("  %d: ", position) + cardFace(view.hand[position - 1]);
+            }
+            cards += "\n";
         }
-        hand += "\n";
+        const std::string tight = below.substr(std::min(below.find_first_not_of('\n'), below.size()));
         const std::string packed = owedLine(view) + "\n" + table.substr(table.find("\n\n") + 2);
         if (view.showTable) {
-            printNews(view, rows - 2 - rowsTaken(packed) - rowsTaken(hand) - (prompt ? 1 : 0), true);
+            printNews(view, rows - 2 - rowsTaken(packed) - rowsTaken(cards) - rowsTaken(tight) - (prompt ? 1 : 0),
+                      true);
         }
-        print(packed, hand);
+        print(packed, cards, tight);
         if (prompt) print(_("Lägg kort nummer: "));
     } else {
         print("\n");
         if (view.showTable) printNews(view, rows - fullRows, false);
-        print(table, "\n");
-        printUnderlined(_("Dina kort"), '-');
-        for (int position = 1; position <= kHandSize; ++position) {
-            print(position, ": ", cardFace(view.hand[position - 1]), "\n");
+        print(table);
+        if (hand) {
+            print("\n");
+            printUnderlined(_("Dina kort"), '-');
+            for (int position = 1; position <= kHandSize; ++position) {
+                print(position, ": ", cardFace(view.hand[position - 1]), "\n");
+            }
         }
+        print(below);
         if (prompt) print("\n", _("Lägg kort nummer: "));
     }
-    showingSecret();
-    redrawWith([view] { drawTurnScreen(view); });
+    if (hand) showingSecret();
+    redrawWith([view, below] { drawTurnScreen(view, below); });
 }
 
 std::string wentOutLines(int seat, const PublicCard& card) {

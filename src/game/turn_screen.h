@@ -14,9 +14,10 @@ std::string seatName(const SeatView& view, int seat);
 void drawSeatHeading(int seat);
 
 // The turn screen: what happened since the seat's last card, how many
-// cards it owes, the sum, the table and the hand, then the card prompt
-// when it is the seat's turn. The hand is a secret from here on.
-void drawTurnScreen(const SeatView& view);
+// cards it owes, the sum, the table and the hand (none for a seat that is
+// out), what goes below it, then the card prompt when it is the seat's
+// turn; condensed to the window. The hand is a secret from here on.
+void drawTurnScreen(const SeatView& view, const std::string& below = "");
 
 // How the person at this keyboard in the seat went out with the card: the
 // card, the sum and why it cost what no chip was left to pay.

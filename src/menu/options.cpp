@@ -225,11 +225,13 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                     return usageError(formatted(_("ogiltigt antal datorspelare \"%s\" (ska vara 0-7)"), shown(optarg).c_str()));
                 }
                 line.options.computers = static_cast<int>(value);
+                line.options.tableSettings = true;
                 break;
             case 'l':
                 if (!levelNamed(optarg, line.options.level)) {
                     return usageError(formatted(_("ogiltig nivå \"%s\" (ska vara easy, normal eller hard)"), shown(optarg).c_str()));
                 }
+                line.options.tableSettings = true;
                 break;
             case 's':
                 if (!parseWhole(optarg, UINT32_MAX, value)) {
@@ -237,6 +239,7 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 }
                 line.options.seed = static_cast<std::uint32_t>(value);
                 line.options.seeded = true;
+                line.options.tableSettings = true;
                 break;
             case 'S':
                 line.stats = true;

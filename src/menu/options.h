@@ -14,6 +14,9 @@ struct Options {
     // The last this many seats of every game are computer players.
     int computers = 0;
     Level level = Level::Normal;
+    // --computers, --level or --seed was given: at a table they are the
+    // settings of a table the person opens.
+    bool tableSettings = false;
     // A table to sit at instead of the menu; empty for the menu.
     std::string table;
     // The name the others at the table see; empty for the login name.

@@ -1,5 +1,6 @@
 #include "client.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <deque>
@@ -11,6 +12,7 @@
 
 #include "../console/console.h"
 #include "../console/platform.h"
+#include "../cards/cards.h"
 #include "../console/text.h"
 #include "../game/game_menu.h"
 #include "../game/turn_screen.h"
@@ -32,6 +34,8 @@ enum class Stage { Arriving, Lobby, Playing, Ended };
 // What this terminal knows of its seat at the table.
 struct Place {
     int fd = -1;
+    // The table's name, as the person asked for it.
+    std::string table;
     std::string in;
     Stage stage = Stage::Arriving;
     Lobby lobby;
@@ -40,6 +44,12 @@ struct Place {
     std::deque<std::string> notices;
     // How many views and ends have come: a card sent is answered by one.
     unsigned updates = 0;
+    // The hand position of the card just laid, and the hand it was laid
+    // from, until the view after it tells the card drawn in its place.
+    int laid = -1;
+    Hand laidFrom{};
+    // That card, told until the seat lays its next one.
+    std::string drawn;
 };
 
 std::string loginName() {
@@ -66,7 +76,7 @@ std::string noticeText(const Notice& notice) {
         case NoticeKind::Joined: return formatted(_("%s satte sig vid bordet."), name);
         case NoticeKind::Left: return formatted(_("%s lämnade bordet; en dator spelar på platsen."), name);
         case NoticeKind::Returned: return formatted(_("%s är tillbaka vid bordet."), name);
-        case NoticeKind::Hosts: return formatted(_("%s är nu värd."), name);
+        case NoticeKind::Hosts: return formatted(_("%s är värd nu."), name);
         case NoticeKind::LeftLobby: return formatted(_("%s lämnade bordet."), name);
     }
     return "";
@@ -77,6 +87,19 @@ void markComputers(SeatView& view) {
     for (int seat = 0; seat < view.count; ++seat) {
         std::string& name = view.names[static_cast<std::size_t>(seat)];
         if (view.computer[static_cast<std::size_t>(seat)] && !name.empty()) name = formatted(_("%s (dator)"), name.c_str());
+    }
+}
+
+// A card drawn may have the value of the card laid, and then the hand
+// alone would not show that anything happened.
+void tellDrawn(Place& seat) {
+    const SeatView& view = seat.turn.view;
+    if (seat.laid < 0) return;
+    const std::size_t position = static_cast<std::size_t>(seat.laid);
+    if (view.hand[position] == seat.laidFrom[position]) return;
+    seat.laid = -1;
+    if (!view.out[static_cast<std::size_t>(view.seat)]) {
+        seat.drawn = formatted(_("Ditt nya kort är %s."), cardFace(view.hand[position]).c_str());
     }
 }
 
@@ -94,9 +117,13 @@ void apply(Place& seat, const Frame& frame) {
             break;
         case MessageType::Turn:
             // Who came and went in the lobby is old news once a game starts.
-            if (seat.stage != Stage::Playing) seat.notices.clear();
+            if (seat.stage != Stage::Playing) {
+                seat.notices.clear();
+                seat.drawn.clear();
+            }
             ok = decodeTurn(frame.body, seat.turn);
             ++seat.updates;
+            tellDrawn(seat);
             markComputers(seat.turn.view);
             seat.stage = Stage::Playing;
             break;
@@ -193,29 +220,32 @@ bool myTurn(const Place& seat) {
     return view.current == view.seat && !view.out[static_cast<std::size_t>(view.seat)];
 }
 
+// The notices, the latest few, as lines of their own after a blank one.
+std::string noticeLines(const Place& seat) {
+    std::string lines;
+    for (const std::string& notice : seat.notices) lines += (lines.empty() ? "\n" : "") + notice + "\n";
+    return lines;
+}
+
+// The turn screen with all the table has to say inside it: the card drawn,
+// whom the seat waits for, and the notices, the prompt last.
 void drawGame(const Place& seat) {
     const SeatView& view = seat.turn.view;
-    drawTurnScreen(view);
-    if (myTurn(seat)) {
-        // What happened at the table goes below the turn screen, and the
-        // prompt after it, where the card is typed.
-        if (seat.notices.empty()) return;
-        printNotices(seat);
-        print("\n", _("Lägg kort nummer: "));
-        return;
+    std::string below = seat.drawn.empty() ? "" : "\n" + seat.drawn + "\n";
+    if (!myTurn(seat)) {
+        below += "\n" + formatted(_("Väntar på %s …"), seatName(view, view.current).c_str()) + _(" (Escape: meny)") +
+                 "\n";
     }
-    print("\n", formatted(_("Väntar på %s …"), seatName(view, view.current).c_str()), _(" (Escape: meny)"), "\n");
-    printNotices(seat);
+    drawTurnScreen(view, below + noticeLines(seat));
 }
 
 void drawEnd(const Place& seat) {
-    std::string after;
-    for (const std::string& notice : seat.notices) after += (after.empty() ? "\n" : "") + notice + "\n";
-    after += "\n\n";
+    std::string after = noticeLines(seat) + "\n\n";
     if (seat.end.you == seat.end.host) {
         after += _("Enter börjar ett nytt spel, Escape lämnar bordet.");
     } else {
-        after += _("Värden kan börja ett nytt spel. Escape lämnar bordet.");
+        const std::string& host = seat.end.winner.names[static_cast<std::size_t>(seat.end.host)];
+        after += formatted(_("%s kan börja ett nytt spel. Escape lämnar bordet."), host.c_str());
     }
     drawEndScreen(seat.end.winner, "", tallyText(seat.end.tally), after);
 }
@@ -259,8 +289,10 @@ bool openMenu(Place& seat) {
     takeWatchedWith([&seat] { receive(seat, false); });
     bool staying = true;
     try {
+        // Tips only for the seat to play: off its turn the sum changes
+        // before the seat plays, and the advice would mislead.
         const View view = adviceView(seat.turn);
-        runSeatMenu(&view);
+        runTableMenu(myTurn(seat) ? &view : nullptr, seat.table);
     } catch (const GameAbandoned&) {
         staying = false;
     } catch (...) {
@@ -280,6 +312,9 @@ bool step(Place& seat) {
             const int choice = readNumber(true);
             if (choice == kMenuKey) return openMenu(seat);
             if (choice >= 1 && choice <= kHandSize) {
+                seat.laid = choice - 1;
+                seat.laidFrom = seat.turn.view.hand;
+                seat.drawn.clear();
                 sendFrame(seat, MessageType::Lay, encodeLay({choice - 1}));
                 // What the person was told until now has been seen.
                 seat.notices.clear();
@@ -289,6 +324,8 @@ bool step(Place& seat) {
             }
             return true;
         }
+        // What was typed at a prompt that is gone is not carried over.
+        forgetTypedLine();
         const Key key = readKey();
         if (seat.stage == Stage::Playing) return !isEscape(key) || openMenu(seat);
         if (isEscape(key)) return false;
@@ -358,6 +395,28 @@ std::string refusalText(const Refused& refused, const Options& options) {
     return formatted(_("du är inte välkommen vid bordet %s"), table);
 }
 
+// A word as the shell takes it: quoted unless it is plainly one word.
+std::string shellWord(const std::string& word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+               c == '.' || c == '/';
+    });
+    if (plain) return word;
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Told on leaving during a game: the seat plays on, and how to take it back.
+std::string leavingText(const Place& seat, const Options& options) {
+    const SeatView& view = seat.turn.view;
+    std::string command = "karbunga77 --table=" + options.table +
+                          " --name=" + shellWord(view.names[static_cast<std::size_t>(view.seat)]);
+    if (!options.socket.empty()) command += " --socket=" + shellWord(options.socket);
+    return formatted(_("En dator spelar nu din plats vid bordet %s. Du tar tillbaka den med\n  %s\n"),
+                     options.table.c_str(), command.c_str());
+}
+
 // The console, until the person leaves or the connection ends; the
 // status to exit with.
 int sitAtTable(Place& seat, const Options& options) {
@@ -382,6 +441,7 @@ int sitAtTable(Place& seat, const Options& options) {
     if (!ending.empty()) clearScreen();
     closeConsole();
     if (!ending.empty()) writeMessage(true, kProgram + ending + "\n");
+    if (ending.empty() && seat.stage == Stage::Playing) writeMessage(false, leavingText(seat, options));
     return status;
 }
 
@@ -391,6 +451,7 @@ int playAtTable(const Options& options) {
     Hello hello;
     if (!helloFor(options, hello)) return 2;
     Place seat;
+    seat.table = options.table;
     seat.fd = connectToTable(options);
     if (seat.fd < 0) return 1;
     try {
@@ -401,6 +462,12 @@ int playAtTable(const Options& options) {
             // before the hello went out: its reason is still there to read.
         }
         while (seat.stage == Stage::Arriving) receive(seat, true);
+        // A table already there, whoever opened it, keeps its own settings.
+        if (options.tableSettings && (seat.stage != Stage::Lobby || seat.lobby.you != seat.lobby.host)) {
+            seat.notices.push_back(formatted(
+                _("Bordet %s fanns redan; dess egna inställningar gäller (--computers, --level, --seed)."),
+                options.table.c_str()));
+        }
     } catch (const ServerGone&) {
         writeMessage(true, kProgram + formatted(_("bordet %s stängdes: kontakten med bordets server bröts"),
                                                 options.table.c_str()) + "\n");

@@ -314,12 +314,13 @@ bool leaveTable(Table& table, int client, Outbox& out) {
     const bool wasHost = table.host == at;
     table.seats.erase(table.seats.begin() + at);
     if (table.host > at) --table.host;
+    // Who left is told before who hosts now.
+    tellEveryone(table, NoticeKind::LeftLobby, name, out);
     if (wasHost) {
         table.host = 0;
         chooseHost(table);
         tellEveryone(table, NoticeKind::Hosts, table.seats[static_cast<std::size_t>(table.host)].name, out);
     }
-    tellEveryone(table, NoticeKind::LeftLobby, name, out);
     sendLobby(table, out);
     return true;
 }

@@ -45,6 +45,10 @@ std::size_t countOf(const std::string& text, const std::string& part, std::size_
     return count;
 }
 
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
 std::string withoutReturns(std::string text) {
     text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     return text;
@@ -353,12 +357,19 @@ TEST(Tables, LeavingFromTheMenuOrWithCtrlC) {
     seats[0]->type("\r");
     ASSERT_TRUE(seats[1]->screenShows("Väntar på anna"));
     seats[1]->type("\x1b");
-    ASSERT_TRUE(seats[1]->screenShows("4. Avsluta spelet"));
-    seats[1]->type("4\r");
-    ASSERT_TRUE(seats[1]->waitFor("(j/n)"));
+    // The table's menu, without tips off the seat's turn.
+    ASSERT_TRUE(seats[1]->screenShows("Karbunga 77 :: Bordet fika\n")) << seats[1]->screen();
+    ASSERT_TRUE(seats[1]->screenShows("1. Fortsätt spelet\n2. Regler\n3. Lämna bordet\n")) << seats[1]->screen();
+    seats[1]->type("3\r");
+    ASSERT_TRUE(seats[1]->waitFor("Vill du lämna bordet? (j/n)"));
     seats[1]->type("j");
     EXPECT_EQ(seats[1]->waitForExit(), 0);
     EXPECT_TRUE(seats[1]->terminalAsFound());
+    // The last line says who plays the seat now and how to take it back.
+    EXPECT_TRUE(endsWith(withoutReturns(seats[1]->shown()),
+                         "En dator spelar nu din plats vid bordet fika. Du tar tillbaka den med\n"
+                         "  karbunga77 --table=fika --name=bo\n"))
+        << seats[1]->shown();
     seats[0]->type("1\r");
     EXPECT_TRUE(seats[0]->waitFor("bo lämnade bordet; en dator spelar på platsen.")) << seats[0]->screen();
     EXPECT_TRUE(seats[0]->waitFor("bo (dator) lade"));
@@ -671,8 +682,8 @@ TEST(Tables, TheMenuKeepsTheTableRead) {
     seats[0]->type("\r");
     ASSERT_TRUE(seats[1]->screenShows("Väntar på anna"));
     seats[1]->type("\x1b");
-    ASSERT_TRUE(seats[1]->screenShows("4. Avsluta spelet"));
-    seats[1]->type("3\r");
+    ASSERT_TRUE(seats[1]->screenShows("3. Lämna bordet"));
+    seats[1]->type("2\r");
     ASSERT_TRUE(seats[1]->waitFor("Tryck"));
     seats[0]->type("1\r");
     runtime.stopServer(SIGKILL);

@@ -117,32 +117,32 @@ INSTANTIATE_TEST_SUITE_P(
         NewsCase{"ChipLost", 1, {{kSmall, 3, false}, {kTens, 3, false}}, 1, 12, {}, "",
                  "Spelare 2 (dator) lade 10: summan 22, delbar med 11, en spelmarker förlorad.\n\n"
                  "Du ska lägga 1 kort.\n\nBordssumma: 22\nSpelmarker: Spelare 1 (du): 3, Spelare 2: 2\n"
-                 "Dator: 2. Spelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
+                 "Datorn spelar plats 2.\nSpelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
         NewsCase{"BustAndOneMoreCard", 1, {{kSmall, 3, false}, {kTens, 2, false}}, 1, 70, {37, 38}, "",
                  "Spelare 2 (dator) lade 10: summan 80, alla spelmarker förlorade, summan är 0.\n"
                  "Spelare 2 (dator) lade 10: summan 10.\n\n"
                  "Du ska lägga 1 kort.\n\nBordssumma: 10\nSpelmarker: Spelare 1 (du): 3, Spelare 2: sista chans\n"
-                 "Dator: 2. Spelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
+                 "Datorn spelar plats 2.\nSpelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
         NewsCase{"Reverse", 1, {{kSmall, 3, false}, {kReverses, 3, false}, {kTens, 1, false}}, 1, 5, {}, "",
                  "Spelare 2 (dator) lade ↔: spelordningen vänds.\n\n"
                  "Du ska lägga 1 kort.\n\nBordssumma: 5\nSpelmarker: Spelare 1 (du): 3, Spelare 2: 3, Spelare 3: 1\n"
-                 "Datorer: 2-3. Spelordningen går bakåt; efter dig kommer Spelare 3 (dator).\n\n"},
+                 "Datorer spelar plats 2-3.\nSpelordningen går bakåt; efter dig kommer Spelare 3 (dator).\n\n"},
         NewsCase{"DoubleWithTwoCardsOwed", 1, {{kSmall, 3, false}, {kDoubles, 3, false}}, 1, 5, {}, "",
                  "Spelare 2 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n\n"
                  "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 5\nSpelmarker: Spelare 1 (du): 3, Spelare 2: 3\n"
-                 "Dator: 2. Spelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
+                 "Datorn spelar plats 2.\nSpelordningen går framåt; efter dig kommer Spelare 2 (dator).\n\n"},
         NewsCase{"ComputerLeaving", 1, {{kSmall, 3, false}, {kTens, 0, false}, {kDoubles, 2, false}}, 1, 12, {}, "",
-                 "Spelare 2 (dator) lade 10: summan 22. Spelare 2 (dator) är ute ur spelet.\n"
+                 "Spelare 2 (dator) lade 10: summan 22 (delbar med 11) utan spelmarker: ute.\n"
                  "Spelare 3 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n\n"
                  "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 22\nSpelmarker: Spelare 1 (du): 3, Spelare 2: ute, Spelare 3: 2\n"
-                 "Datorer: 2-3. Spelordningen går framåt; efter dig kommer Spelare 3 (dator).\n\n"},
+                 "Datorer spelar plats 2-3.\nSpelordningen går framåt; efter dig kommer Spelare 3 (dator).\n\n"},
         // Seat 1 lays a ten on 12 without chips and leaves; its pause and
         // the leaving pause take a key each, then seat 2 types its code.
         NewsCase{"PersonLeaving", 2, {{kTens, 0, false}, {kSmall, 3, false}, {kDoubles, 3, false}}, 0, 12, {},
                  "k1x1\n  k2x",
-                 "Spelare 1 lade 10: summan 22. Spelare 1 är ute ur spelet.\n\n"
+                 "Spelare 1 lade 10: summan 22 (delbar med 11) utan spelmarker: ute.\n\n"
                  "Du ska lägga 1 kort.\n\nBordssumma: 22\nSpelmarker: Spelare 1: ute, Spelare 2 (du): 3, Spelare 3: 3\n"
-                 "Dator: 3. Spelordningen går framåt; efter dig kommer Spelare 3 (dator).\n\n"},
+                 "Datorn spelar plats 3.\nSpelordningen går framåt; efter dig kommer Spelare 3 (dator).\n\n"},
         // A person's card is news to the other people too, as the
         // computers' are.
         NewsCase{"TwoPeopleSeeEachOthersCards", 2, {{kSmall, 3, false}, {kTens, 3, false}, {kDoubles, 3, false}}, 0, 0,
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Spelare 2 lade 10: summan 12.\n"
                  "Spelare 3 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n\n"
                  "Du ska lägga 2 kort, eftersom förra spelaren lade 2x.\n\nBordssumma: 12\nSpelmarker: Spelare 1 (du): 3, Spelare 2: 3, Spelare 3: 3\n"
-                 "Dator: 3. Spelordningen går framåt; efter dig kommer Spelare 2.\n\n"}),
+                 "Datorn spelar plats 3.\nSpelordningen går framåt; efter dig kommer Spelare 2.\n\n"}),
     [](const testing::TestParamInfo<NewsCase>& info) { return std::string(info.param.name); });
 
 TEST(RoundNews, TwoDoublesOweFourCardsAndSaySo) {
@@ -259,7 +259,7 @@ TEST(GameEnd, PersonWinsOnAScreenOfItsOwn) {
     ArrangedTable table(1, {{kSmall, 3, false}, {kTens, 0, false}}, 1, 12);
     EXPECT_TRUE(table.play());
     EXPECT_EQ(scriptOutput(), std::string(kScriptClear) + "Karbunga 77 :: Slut\n====================\n\n" +
-                                  "Spelare 2 (dator) lade 10: summan 22. Spelare 2 (dator) är ute ur spelet.\n\n" +
+                                  "Spelare 2 (dator) lade 10: summan 22 (delbar med 11) utan spelmarker: ute.\n\n" +
                                   "Du vann!\n\nStällning\n----------\n1. Spelare 1\n" +
                                   "2. Spelare 2 (dator), ute i runda 1\n\n" + kSeparator);
 }
@@ -278,7 +278,7 @@ TEST(ComputerSeats, SevenComputersLeaveOnePersonAndNoQuestion) {
     EXPECT_EQ(output.find("Hur många"), std::string::npos);
     EXPECT_NE(output.find("Spelmarker: Spelare 1 (du): 3, Spelare 2: 3, Spelare 3: 3, Spelare 4: 3,\n"
                           "            Spelare 5: 3, Spelare 6: 3, Spelare 7: 3, Spelare 8: 3\n"
-                          "Datorer: 2-8. "),
+                          "Datorer spelar plats 2-8.\n"),
               std::string::npos)
         << output;
 }

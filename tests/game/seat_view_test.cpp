@@ -59,7 +59,7 @@ TEST(SeatView, AWaitingSeatGetsNoCardPrompt) {
               "Spelare 3 (dator) ska lägga 1 kort.\n\n"
               "Bordssumma: 10\n"
               "Spelmarker: Spelare 1 (du): 3, Spelare 2: 2, Spelare 3: 1\n"
-              "Dator: 3. Spelordningen går framåt; efter Spelare 3 (dator) kommer Spelare 1.\n\n"
+              "Datorn spelar plats 3.\nSpelordningen går framåt; efter Spelare 3 (dator) kommer Spelare 1.\n\n"
               "Dina kort\n----------\n1: 2\n2: 3\n3: 4\n4: 5\n");
     EXPECT_TRUE(scriptSecretShown());
 }
@@ -85,7 +85,7 @@ TEST(SeatView, ComputersInAnySeatsAreToldAsRuns) {
     flushOutput();
     const std::string screen = screensOf(scriptOutput()).back();
     EXPECT_EQ(screen.rfind("Karbunga 77 :: Ada\n===================\n", 0), 0u) << screen;
-    EXPECT_NE(screen.find("Datorer: 2, 4-6. Spelordningen"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Datorer spelar plats 2, 4-6.\nSpelordningen"), std::string::npos) << screen;
     EXPECT_NE(screen.find("efter dig kommer"), std::string::npos) << screen;
 }
 
@@ -142,7 +142,7 @@ std::pair<int, int> extentOf(const std::string& screen) {
 const std::string kTableOfEight =
     "Spelmarker: Spelare 1 (du): 3, Spelare 2: 2, Spelare 3: 3, Spelare 4: 3,\n"
     "            Spelare 5: sista chans, Spelare 6: 3, Spelare 7: 3, Spelare 8: 3\n"
-    "Datorer: 2-8. Spelordningen går bakåt; efter dig kommer Spelare 8 (dator).\n";
+    "Datorer spelar plats 2-8.\nSpelordningen går bakåt; efter dig kommer Spelare 8 (dator).\n";
 
 // The compact screen's lines below the news.
 const std::string kCompactBottom = "Du ska lägga 1 kort.\nBordssumma: 22\n" + kTableOfEight +
@@ -153,7 +153,7 @@ TEST(CondensedNews, EveryCardWhenTheWindowHasRoom) {
     const std::string screen = drawnAt(40, 80);
     EXPECT_NE(screen.find("Spelare 8 (dator) lade 10: summan 60.\n"), std::string::npos) << screen;
     // Heading, news, owed, sum and table with their blank lines, hand, prompt.
-    EXPECT_EQ(extentOf(screen).first, 3 + 10 + 2 + 1 + 3 + 1 + 6 + 2);
+    EXPECT_EQ(extentOf(screen).first, 3 + 10 + 2 + 1 + 4 + 1 + 6 + 2);
 }
 
 // At 24 rows the oldest cards that cost nothing fold into one line; the
@@ -162,9 +162,8 @@ TEST(CondensedNews, OldestFreeCardsFoldAtTwentyFourRows) {
     const std::string screen = drawnAt(24, 80);
     EXPECT_EQ(screen,
               "Karbunga 77 :: Spelare 1\n=========================\n\n"
-              "Utöver korten nedan lades 5 kort som inte kostade någon något.\n"
+              "Utöver korten nedan lades 6 kort som inte kostade någon något.\n"
               "Spelare 5 (dator) lade 11: summan 84, alla spelmarker förlorade, summan är 0.\n"
-              "Spelare 3 (dator) lade 8: summan 12.\n"
               "Spelare 3 (dator) lade 2: summan 14.\n"
               "Spelare 2 (dator) lade 8: summan 22, delbar med 11, en spelmarker förlorad.\n\n"
               "Du ska lägga 1 kort.\n\nBordssumma: 22\n" +
@@ -179,16 +178,16 @@ struct CompactCase {
 };
 
 // Below 24 rows the screen drops its blank lines and puts the hand on one
-// line: at 15 rows more of the free cards are folded, at 12 all of them.
+// line: at 16 rows more of the free cards are folded, at 13 all of them.
 TEST(CondensedNews, CompactInSmallerWindows) {
     const std::string bust = "Spelare 5 (dator) lade 11: summan 84, alla spelmarker förlorade, summan är 0.\n";
     const std::string chip = "Spelare 2 (dator) lade 8: summan 22, delbar med 11, en spelmarker förlorad.\n";
     const CompactCase cases[] = {
-        {15, "Utöver korten nedan lades 4 kort som inte kostade någon något.\n" + bust +
+        {16, "Utöver korten nedan lades 4 kort som inte kostade någon något.\n" + bust +
                  "Spelare 4 (dator) lade 2x: nästa spelare måste lägga dubbelt antal kort.\n"
                  "Spelare 3 (dator) lade 8: summan 12.\nSpelare 3 (dator) lade 2: summan 14.\n" +
                  chip},
-        {12, "Utöver korten nedan lades 7 kort som inte kostade någon något.\n" + bust + chip}};
+        {13, "Utöver korten nedan lades 7 kort som inte kostade någon något.\n" + bust + chip}};
     for (const CompactCase& compact : cases) {
         const std::string screen = drawnAt(compact.rows, 80);
         EXPECT_EQ(screen, "Karbunga 77 :: Spelare 1\n=========================\n" + compact.news + kCompactBottom);
@@ -217,7 +216,7 @@ TEST(CondensedNews, OneLineForASeatThatPaidThreeTimes) {
               "Spelare 2 (dator) lade 3 kort och förlorade 3 spelmarker (0 kvar).\n"
               "Du ska lägga 1 kort.\nBordssumma: 66\n"
               "Spelmarker: Spelare 1 (du): 3, Spelare 2: sista chans\n"
-              "Dator: 2. Spelordningen går framåt; efter dig kommer Spelare 2 (dator).\n"
+              "Datorn spelar plats 2.\nSpelordningen går framåt; efter dig kommer Spelare 2 (dator).\n"
               "Dina kort:  1: 2  2: 6  3: 76  4: ↔\nLägg kort nummer: ");
 }
 
