@@ -132,7 +132,8 @@ local_data=$(winepath -u "$(timeout 60 wine cmd /c echo %LOCALAPPDATA% | tr -d '
 test -f "$local_data/karbunga77/results"
 ls "$local_data"/karbunga77/saved-game.damaged-* >/dev/null
 test "$(timeout 60 wine "$exe" --stats | tr -d '\r')" = \
-  "Mot svåra datorer vid 4 platser: 3 vinster av 3 spel (100 %). Längsta vinstsvit 3, nuvarande 3."
+  "Mot svåra datorer vid 4 platser: 3 vinster av 3 spel (100 %).
+  Längsta vinstsvit 3, nuvarande 3."
 echo "windows: the store's folder, atomic replacement, locks and damaged files, and --stats"
 
 # A long session with a whole game, whatever the deal.
