@@ -43,7 +43,8 @@ void startCard(const Game& game, Chronicle& chronicle, bool& resumed) {
 // Every card is laid in sight of the whole table: a computer's without a
 // screen of its own, each told on the next person's screen with the table
 // as it lies. Once no person is left, the computers finish the game at once.
-void playAtTable(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed) {
+void playAtTable(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed,
+                 const Random* dealt) {
     const int people = chronicle.people;
     // How the last person here went out, which heads the end.
     std::string wentOut;
@@ -67,6 +68,7 @@ void playAtTable(Game& game, const Codes& codes, Session& session, Chronicle& ch
     std::string result;
     Notes notes;
     recordGame(session, game, true, result, notes);
+    if (dealt != nullptr) keepPlayedGame(session, chronicle, *dealt, false, notes);
     for (const std::string& note : notes) result += (result.empty() ? "" : "\n") + note;
     drawEndScreen(seatViewOf(game, &chronicle, winner(game)), wentOut, result);
 }
@@ -75,6 +77,8 @@ void playAtTable(Game& game, const Codes& codes, Session& session, Chronicle& ch
 
 bool playGame(int count, Session& session) {
     Game game;
+    if (session.freshDeal != nullptr) session.random = session.freshDeal();
+    const Random dealt = session.random;
     startGame(game, count, session.random);
     // Every card is laid on the table in sight of all.
     game.openSeats = (1u << count) - 1;
@@ -87,7 +91,7 @@ bool playGame(int count, Session& session) {
         return false;
     }
     Chronicle chronicle = startChronicle(people);
-    return playOn(game, codes, session, chronicle, false) == Outcome::Finished;
+    return playOn(game, codes, session, chronicle, false, &dealt) == Outcome::Finished;
 }
 
 void playTurns(Game& game, const Codes& codes, Session& session) {
@@ -95,16 +99,18 @@ void playTurns(Game& game, const Codes& codes, Session& session) {
     playOn(game, codes, session, chronicle, false);
 }
 
-Outcome playOn(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed) {
+Outcome playOn(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed,
+               const Random* dealt) {
     const KeptGame kept{game, codes, session, chronicle};
     const KeepingInPlay keeping(session, kept);
     try {
-        playAtTable(game, codes, session, chronicle, resumed);
+        playAtTable(game, codes, session, chronicle, resumed, dealt);
     } catch (const GameAbandoned&) {
         // An ended game counts as one played and not won.
         std::string result;
         Notes notes;
         recordGame(session, game, false, result, notes);
+        if (dealt != nullptr) keepPlayedGame(session, chronicle, *dealt, true, notes);
         showNotes(notes);
         return Outcome::Ended;
     } catch (const GameSaved&) {

@@ -25,6 +25,10 @@ struct Session {
     // The next turn screen asks for the code even in the middle of a turn:
     // a game taken up again shows no hand before its code.
     bool askCodeFirst = false;
+    // Where set, every game's deal comes from a generator of its own that
+    // this gives, never from where the last game left the session's: a
+    // kept game's record must tell nothing of the next.
+    Random (*freshDeal)() = nullptr;
 };
 
 // Plays a game for count players (2 to 8) and returns when one is left:
@@ -40,8 +44,10 @@ enum class Outcome { Finished, Ended, Saved };
 
 // Plays on from where the game stands: to its winner, or until the players
 // end it or save it from the game's menu. A game taken up again (resumed)
-// has its current turn told to the chronicle already.
-Outcome playOn(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed);
+// has its current turn told to the chronicle already. With the generator
+// as it stood before the deal, the game is kept once it ends.
+Outcome playOn(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed,
+               const Random* dealt = nullptr);
 
 // Called after every laid card has taken effect and been shown, when set.
 // Tests and the fuzzer use it to check that no card is lost and no rule is

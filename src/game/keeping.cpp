@@ -1,5 +1,7 @@
 #include "keeping.h"
 
+#include <ctime>
+
 #include "../console/console.h"
 #include "../console/text.h"
 #include "game_menu.h"
@@ -159,6 +161,26 @@ void recordGame(const Session& session, const Game& game, bool finished, std::st
     if (recordResult(session.keeping->store, session.level, game.count, won, tally, notes)) {
         line = resultLine(session.level, game.count, tally);
     }
+}
+
+void keepPlayedGame(const Session& session, const Chronicle& chronicle, const Random& dealt, bool ended,
+                    Notes& notes) {
+    if (session.keeping == nullptr) return;
+    KeptRecord record;
+    char date[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", std::localtime(&now));
+    record.date = date;
+    const int count = chronicle.people + session.computers;
+    record.place = chronicle.people > 1 ? Place::Keyboard : Place::Alone;
+    record.person = chronicle.people > 1 ? kEveryPerson : 0;
+    for (int seat = 0; seat < count; ++seat) {
+        record.seats.push_back(KeptSeat{isComputer(chronicle, seat), session.level, ""});
+    }
+    record.deal = dealt;
+    record.ended = ended;
+    for (const LayReport& report : chronicle.cards) record.cards.push_back(KeptCard{report.seat, report.card});
+    keepGame(session.keeping->store, record, notes);
 }
 
 void showNotes(const Notes& notes) {

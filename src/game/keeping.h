@@ -57,6 +57,10 @@ bool mayStartNewGame(Session& session);
 // finished with the person the winner, lost when ended or lost. line is
 // then the results line for that level and table; notes say what failed.
 void recordGame(const Session& session, const Game& game, bool finished, std::string& line, Notes& notes);
+// Keeps a game that has ended, from the generator before its deal and
+// what the table saw; notes say what failed.
+void keepPlayedGame(const Session& session, const Chronicle& chronicle, const Random& dealt, bool ended,
+                    Notes& notes);
 // Shows the notes below the screen, and a pause; nothing when there are none.
 void showNotes(const Notes& notes);
 

@@ -27,15 +27,22 @@ int outputFailed(const OutputFailed& failure) {
 
 // The generators of a run: a seed's, which replay its games, or else ones
 // drawn from the system's randomness, whose deals nobody can work out.
+// Each unseeded game's deal from a key of its own, so that a kept game's
+// generator tells nothing of the next game's.
+Random freshDeal() {
+    RandomKey key;
+    platformRandomBytes(key.data(), sizeof key);
+    return wideRandom(key);
+}
+
 void startGenerators(const Options& options, Session& session) {
     if (options.seeded) {
         session.random = Random{options.seed};
         session.thinking = ComputerRandom{options.seed};
         return;
     }
-    RandomKey key;
-    platformRandomBytes(key.data(), sizeof key);
-    session.random = wideRandom(key);
+    session.random = freshDeal();
+    session.freshDeal = freshDeal;
     platformRandomBytes(&session.thinking.state, sizeof session.thinking.state);
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The folder the game keeps its files in, from the environment; false with
 // the reason when there is none to be had (no home folder at all).
@@ -15,6 +16,9 @@ bool makeStoreFolder(const std::string& folder, std::string& problem);
 // A file's path in the folder.
 std::string pathIn(const std::string& folder, const std::string& name);
 bool fileExists(const std::string& path);
+// The names of the plain files in the folder, in no order; none when the
+// folder is not there.
+bool filesIn(const std::string& folder, std::vector<std::string>& names, std::string& problem);
 
 enum class ReadResult { Read, Missing, Failed };
 // The whole file, up to the size the store ever writes; anything that is

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -100,6 +101,19 @@ std::string pathIn(const std::string& folder, const std::string& name) { return 
 bool fileExists(const std::string& path) {
     struct stat status {};
     return lstat(path.c_str(), &status) == 0;
+}
+
+bool filesIn(const std::string& folder, std::vector<std::string>& names, std::string& problem) {
+    names.clear();
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) return errno == ENOENT || failed(folder, problem);
+    while (const dirent* entry = readdir(listing)) {
+        const std::string name = entry->d_name;
+        struct stat status {};
+        if (lstat(pathIn(folder, name).c_str(), &status) == 0 && S_ISREG(status.st_mode)) names.push_back(name);
+    }
+    closedir(listing);
+    return true;
 }
 
 ReadResult readWholeFile(const std::string& path, std::string& bytes, std::string& problem) {

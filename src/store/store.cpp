@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "../console/console.h"
@@ -14,6 +15,13 @@ constexpr const char* kResultsFile = "results";
 constexpr const char* kResultsLock = "results.lock";
 constexpr const char* kResultsKind = "results";
 constexpr int kResultsVersion = 1;
+constexpr const char* kGamesFolder = "games";
+constexpr const char* kGamesLock = "games.lock";
+constexpr const char* kKeptKind = "kept-game";
+constexpr int kKeptVersion = 1;
+// "game-20261217-210412-0001.txt": the time in UTC, then a number for
+// games that end in the same second, so that names sort as the games ended.
+constexpr std::size_t kKeptNameLength = 29;
 
 // Moves a file that cannot be believed out of the way, beside itself, its
 // name given the time it was found (and a number when that name is taken).
@@ -82,6 +90,46 @@ bool readResultsFile(const std::string& path, Results& results, Notes& notes) {
     return readRecordFile(
         path, kResultsKind, kResultsVersion, kResultsVersion,
         [&](const std::string& content, int) { return readResults(content, results); }, notes);
+}
+
+bool readKeptGameFile(const std::string& path, KeptRecord& record, Notes& notes) {
+    return readRecordFile(
+        path, kKeptKind, kKeptVersion, [&](const std::string& content) { return readKept(content, record); }, notes);
+}
+
+bool isKeptName(const std::string& name) {
+    static const std::string pattern = "game-dddddddd-dddddd-dddd.txt";
+    if (name.size() != pattern.size()) return false;
+    for (std::size_t at = 0; at < pattern.size(); ++at) {
+        const bool digit = name[at] >= '0' && name[at] <= '9';
+        if (pattern[at] == 'd' ? !digit : name[at] != pattern[at]) return false;
+    }
+    return true;
+}
+
+// The kept games' names in the folder, newest first.
+bool keptNames(const std::string& folder, std::vector<std::string>& names, std::string& problem) {
+    std::vector<std::string> all;
+    if (!filesIn(folder, all, problem)) return false;
+    names.clear();
+    for (const std::string& name : all) {
+        if (isKeptName(name)) names.push_back(name);
+    }
+    std::sort(names.rbegin(), names.rend());
+    return true;
+}
+
+// A new name that sorts after every name there: the time's, or when the
+// clock stands at or behind the newest, the newest's with the next number.
+std::string newKeptName(const std::vector<std::string>& names) {
+    char name[40];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(name, sizeof name, "game-%Y%m%d-%H%M%S-0001.txt", std::gmtime(&now));
+    if (names.empty() || name > names.front()) return name;
+    const std::string& newest = names.front();
+    const int number = std::min(9999, std::stoi(newest.substr(kKeptNameLength - 8, 4)) + 1);
+    std::snprintf(name, sizeof name, "%s%04d.txt", newest.substr(0, kKeptNameLength - 8).c_str(), number);
+    return name;
 }
 
 // A file that could be neither read nor moved aside is still there after
@@ -185,4 +233,70 @@ void loadResults(const Store& store, Results& results, Notes& notes) {
     }
     if (!readResultsFile(pathIn(store.folder, kResultsFile), results, notes)) results = Results{};
     unlockFile(lock);
+}
+
+bool keepGame(const Store& store, const KeptRecord& record, Notes& notes) {
+    std::string problem;
+    FileLock lock;
+    const std::string folder = pathIn(store.folder, kGamesFolder);
+    bool done = lockIn(store, kGamesLock, true, lock, problem) == LockResult::Locked &&
+                makeStoreFolder(folder, problem);
+    std::vector<std::string> names;
+    done = done && keptNames(folder, names, problem);
+    if (done) {
+        const std::string name = newKeptName(names);
+        done = replaceFile(pathIn(folder, name), sealRecord(kKeptKind, kKeptVersion, keptContent(record)), problem);
+        if (done) names.insert(names.begin(), name);
+    }
+    // The oldest go only once the newest is safe.
+    for (std::size_t old = kGamesKept; done && old < names.size(); ++old) {
+        std::string ignored;
+        removeFile(pathIn(folder, names[old]), ignored);
+    }
+    if (lock.handle != -1) unlockFile(lock);
+    if (!done) notes.push_back(formatted(_("Spelet kunde inte arkiveras: %s."), problem.c_str()));
+    return done;
+}
+
+void loadKeptGames(const Store& store, std::vector<KeptFile>& games, Notes& notes) {
+    games.clear();
+    std::string problem;
+    FileLock lock;
+    const std::string folder = pathIn(store.folder, kGamesFolder);
+    if (store.folder.empty() || !fileExists(folder)) return;
+    // Under the lock: only a file nobody is writing can be found damaged.
+    std::vector<std::string> names;
+    if (lockIn(store, kGamesLock, true, lock, problem) != LockResult::Locked || !keptNames(folder, names, problem)) {
+        notes.push_back(formatted(_("De arkiverade spelen kunde inte läsas: %s."), problem.c_str()));
+        if (lock.handle != -1) unlockFile(lock);
+        return;
+    }
+    for (const std::string& name : names) {
+        KeptFile kept{pathIn(folder, name), {}};
+        if (readKeptGameFile(kept.path, kept.record, notes)) games.push_back(std::move(kept));
+    }
+    unlockFile(lock);
+}
+
+bool readKeptFile(const std::string& path, KeptRecord& record, std::string& refusal) {
+    std::string bytes;
+    std::string problem;
+    const ReadResult result = readWholeFile(path, bytes, problem);
+    if (result != ReadResult::Read) {
+        refusal = result == ReadResult::Missing ? formatted(_("%s finns inte."), path.c_str())
+                                                : formatted(_("Kunde inte läsa %s."), problem.c_str());
+        return false;
+    }
+    std::string content;
+    Opened opened = openRecord(bytes, kKeptKind, kKeptVersion, content);
+    if (opened == Opened::Good && !readKept(content, record)) opened = Opened::NotOurs;
+    switch (opened) {
+        case Opened::Good: return true;
+        case Opened::Damaged: refusal = formatted(_("%s är skadad och kan inte spelas upp."), path.c_str()); break;
+        case Opened::NotOurs: refusal = formatted(_("%s är inte ett arkiverat spel."), path.c_str()); break;
+        case Opened::UnknownVersion:
+            refusal = formatted(_("%s är från en version av spelet som den här inte kan spela upp."), path.c_str());
+            break;
+    }
+    return false;
 }

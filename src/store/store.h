@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files.h"
+#include "kept_games.h"
 #include "results.h"
 #include "saved_game.h"
 
@@ -46,3 +47,21 @@ void dropSavedGame(Store& store, Notes& notes);
 bool recordResult(const Store& store, Level level, int seats, bool won, Tally& tally, Notes& notes);
 // The results as they stand, none when there are no results yet.
 void loadResults(const Store& store, Results& results, Notes& notes);
+
+// The newest games kept; the oldest beyond them go as new ones come.
+constexpr int kGamesKept = 200;
+
+struct KeptFile {
+    std::string path;
+    KeptRecord record;
+};
+
+// Keeps the game as the newest of the kept games, in a folder of their
+// own, and lets the oldest go past kGamesKept.
+bool keepGame(const Store& store, const KeptRecord& record, Notes& notes);
+// The kept games, newest first. One that cannot be believed is moved
+// aside with a note and left out.
+void loadKeptGames(const Store& store, std::vector<KeptFile>& games, Notes& notes);
+// A kept game's file from anywhere, which is only read: false with one
+// line saying why it cannot be replayed.
+bool readKeptFile(const std::string& path, KeptRecord& record, std::string& refusal);

@@ -413,4 +413,119 @@ TEST_F(Keeps, StatsSayWhatWasMovedAside) {
                                   aside + ".\nInga resultat mot datorn ännu.\n");
 }
 
+
+// Every card as the game laid it and the game after it, to hold a replay
+// of the kept record against.
+std::vector<LayReport> laidCards;
+std::vector<Game> gamesAfter;
+void noteLaid(const Game& game, const LayReport& report) {
+    laidCards.push_back(report);
+    gamesAfter.push_back(game);
+}
+
+// Each unseeded game's deal from a generator of its own.
+std::uint32_t freshDeals = 0;
+std::uint32_t nextFreshDealAt(std::uint32_t number) { return 4000 + 7919 * number; }
+Random nextFreshDeal() { return wideRandom(RandomKey{nextFreshDealAt(++freshDeals), 5, 6, 7, 8, 9, 10, 11}); }
+
+struct KeptCase {
+    const char* name;
+    int players;
+    int computers;
+    bool unseeded;
+    int endAtCard;
+};
+
+class KeptGames : public Keeps, public testing::WithParamInterface<KeptCase> {};
+
+// Two games of a run, each kept when it ends and replayed from its record
+// through the rules to the same cards and the same game after each.
+TEST_P(KeptGames, ReplayThroughTheRulesCardForCard) {
+    const KeptCase& kase = GetParam();
+    Keeping keeping{findStore()};
+    BotPlan plan;
+    plan.players = kase.players;
+    plan.computers = kase.computers;
+    plan.games = 2;
+    plan.keeping = &keeping;
+    plan.freshDeal = kase.unseeded ? nextFreshDeal : nullptr;
+    plan.endAtCard = kase.endAtCard;
+    freshDeals = 0;
+    laidCards.clear();
+    gamesAfter.clear();
+    onCardLaid = noteLaid;
+    playByBot(plan, 21);
+    onCardLaid = nullptr;
+    std::vector<KeptFile> games;
+    Notes notes;
+    loadKeptGames(findStore(), games, notes);
+    EXPECT_TRUE(notes.empty());
+    ASSERT_EQ(games.size(), 2u);
+    std::size_t laid = 0;
+    Random leftOff;
+    for (int kept = 1; kept >= 0; --kept) {
+        const KeptRecord& record = games[static_cast<std::size_t>(kept)].record;
+        const int people = kase.players - kase.computers;
+        EXPECT_EQ(record.place, people > 1 ? Place::Keyboard : Place::Alone);
+        EXPECT_EQ(record.person, people > 1 ? kEveryPerson : 0);
+        ASSERT_EQ(record.seats.size(), static_cast<std::size_t>(kase.players));
+        for (int seat = 0; seat < kase.players; ++seat) {
+            EXPECT_EQ(record.seats[static_cast<std::size_t>(seat)].computer, seat >= people);
+        }
+        EXPECT_EQ(record.ended, kase.endAtCard >= 0);
+        // Unseeded, each deal is drawn afresh; seeded, the seed decides
+        // every deal of the run, the second where the first left off.
+        if (kase.unseeded) {
+            EXPECT_TRUE(record.deal.wide);
+            EXPECT_EQ(record.deal.key[0], nextFreshDealAt(2 - kept));
+            EXPECT_EQ(record.deal.position, 0u);
+        } else if (kept == 0) {
+            EXPECT_EQ(record.deal.state, leftOff.state);
+        }
+        Game game;
+        Random random;
+        dealKept(record, game, random);
+        for (const KeptCard& card : record.cards) {
+            LayReport report;
+            ASSERT_TRUE(layKept(game, random, card, report));
+            ASSERT_LT(laid, laidCards.size());
+            const LayReport& played = laidCards[laid];
+            const Game& after = gamesAfter[laid++];
+            EXPECT_EQ(report.card, played.card);
+            EXPECT_EQ(report.newCard, played.newCard);
+            EXPECT_EQ(static_cast<int>(report.effect), static_cast<int>(played.effect));
+            EXPECT_EQ(report.chips, played.chips);
+            EXPECT_EQ(game.tableSum, after.tableSum);
+            EXPECT_EQ(game.current, after.current);
+            EXPECT_EQ(game.deck.count, after.deck.count);
+            EXPECT_EQ(game.deck.cards, after.deck.cards);
+            for (int seat = 0; seat < game.count; ++seat) {
+                EXPECT_EQ(game.seats[seat].hand, after.seats[seat].hand);
+            }
+        }
+        EXPECT_EQ(gameOver(game), kase.endAtCard < 0);
+        leftOff = random;
+    }
+    EXPECT_EQ(laid, laidCards.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, KeptGames,
+    testing::Values(KeptCase{"AloneSeeded", 4, 3, false, -1}, KeptCase{"AloneUnseeded", 3, 2, true, -1},
+                    KeptCase{"KeyboardSeeded", 3, 0, false, -1}, KeptCase{"KeyboardUnseeded", 3, 1, true, -1},
+                    KeptCase{"AloneEndedFromTheMenu", 4, 3, true, 1},
+                    KeptCase{"KeyboardEndedFromTheMenu", 2, 0, false, 3}),
+    [](const testing::TestParamInfo<KeptCase>& info) { return info.param.name; });
+
+TEST_F(Keeps, ScriptsKeepNoGames) {
+    BotPlan plan;
+    plan.computers = 1;
+    playByBot(plan, 3);
+    std::vector<KeptFile> games;
+    Notes notes;
+    loadKeptGames(findStore(), games, notes);
+    EXPECT_TRUE(games.empty());
+    EXPECT_FALSE(fs::exists(base_ + "/run/karbunga77/games"));
+}
+
 }  // namespace

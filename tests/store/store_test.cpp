@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -471,6 +472,129 @@ TEST_F(StoreFiles, TwoProcessesRecordingAtOnceLoseNothing) {
     EXPECT_TRUE(notes.empty());
     EXPECT_EQ(tallyOf(results, Level::Normal, 3).games, 2 * kEach);
     EXPECT_EQ(tallyOf(results, Level::Normal, 3).wins, kEach);
+}
+
+
+// A short game of two seats as the game keeps it: dealt from the seed and
+// played from each hand's first card for a few cards, then ended.
+KeptRecord aKeptGame(std::uint32_t seed, int cards = 6) {
+    KeptRecord record;
+    record.date = "2026-12-17 21:04";
+    record.seats = {KeptSeat{false, Level::Normal, "Anna Berg"}, KeptSeat{true, Level::Hard, ""}};
+    record.deal = Random{seed};
+    record.ended = true;
+    Game game;
+    Random random;
+    dealKept(record, game, random);
+    for (int card = 0; card < cards && !gameOver(game); ++card) {
+        const KeptCard kept{game.current, game.seats[game.current].hand[0]};
+        LayReport report;
+        layKept(game, random, kept, report);
+        record.cards.push_back(kept);
+    }
+    return record;
+}
+
+std::vector<std::string> keptFileNames(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(StoreFiles, KeptGamesArePrivateAndComeBackNewestFirst) {
+    Notes notes;
+    for (std::uint32_t seed : {3u, 4u, 5u}) ASSERT_TRUE(keepGame(findStore(), aKeptGame(seed), notes));
+    EXPECT_TRUE(notes.empty());
+    struct stat status {};
+    ASSERT_EQ(stat(path("games").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    const std::vector<std::string> names = keptFileNames(path("games"));
+    ASSERT_EQ(names.size(), 3u);
+    for (const std::string& name : names) {
+        ASSERT_EQ(stat(path("games/" + name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << name;
+    }
+    std::vector<KeptFile> games;
+    loadKeptGames(findStore(), games, notes);
+    EXPECT_TRUE(notes.empty());
+    ASSERT_EQ(games.size(), 3u);
+    EXPECT_EQ(games[0].record.deal.state, 5u);
+    EXPECT_EQ(games[2].record.deal.state, 3u);
+    EXPECT_EQ(keptContent(games[0].record), keptContent(aKeptGame(5)));
+    EXPECT_EQ(games[0].record.seats[0].name, "Anna Berg");
+}
+
+TEST_F(StoreFiles, OnlyTheNewestKeptGamesStay) {
+    Notes notes;
+    for (int game = 0; game < kGamesKept + 5; ++game) {
+        ASSERT_TRUE(keepGame(findStore(), aKeptGame(static_cast<std::uint32_t>(game + 1), 2), notes));
+    }
+    EXPECT_EQ(keptFileNames(path("games")).size(), static_cast<std::size_t>(kGamesKept));
+    std::vector<KeptFile> games;
+    loadKeptGames(findStore(), games, notes);
+    ASSERT_EQ(games.size(), static_cast<std::size_t>(kGamesKept));
+    // The five oldest went.
+    EXPECT_EQ(games.front().record.deal.state, static_cast<std::uint32_t>(kGamesKept + 5));
+    EXPECT_EQ(games.back().record.deal.state, 6u);
+}
+
+TEST_F(StoreFiles, ADamagedKeptGameIsMovedAsideAndTheRestStay) {
+    Notes notes;
+    for (std::uint32_t seed : {3u, 4u}) ASSERT_TRUE(keepGame(findStore(), aKeptGame(seed), notes));
+    const std::string damaged = path("games/" + keptFileNames(path("games")).front());
+    std::string bytes = contentOf(damaged);
+    bytes[bytes.size() / 2] ^= 1;
+    write(damaged, bytes);
+    std::vector<KeptFile> games;
+    loadKeptGames(findStore(), games, notes);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].record.deal.state, 4u);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_NE(notes[0].find("var skadad och har flyttats undan"), std::string::npos) << notes[0];
+    EXPECT_FALSE(fs::exists(damaged));
+}
+
+// A file from elsewhere is read and never touched: one line says why it
+// cannot be replayed.
+TEST_F(StoreFiles, KeptGamesFromElsewhereThatCannotBeReplayedAreRefused) {
+    Notes notes;
+    ASSERT_TRUE(keepGame(findStore(), aKeptGame(3), notes));
+    const std::string good = contentOf(path("games/" + keptFileNames(path("games")).front()));
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 1;
+    std::string future = good;
+    future.replace(0, future.find('\n'), "karbunga77 kept-game 2");
+    // Sealed as the game seals, but a card that was never in the hand.
+    KeptRecord cheated = aKeptGame(3);
+    cheated.cards[1].card = cheated.cards[0].card;
+    const std::string file = base_ + "/elsewhere.txt";
+    struct Case {
+        std::string bytes;
+        std::string line;
+    };
+    const Case cases[] = {
+        {flipped, file + " är skadad och kan inte spelas upp."},
+        {good.substr(0, good.size() - 20), file + " är skadad och kan inte spelas upp."},
+        {"date,place,seats\n", file + " är inte ett arkiverat spel."},
+        {sealRecord("kept-game", 1, keptContent(cheated)), file + " är inte ett arkiverat spel."},
+        {sealRecord("results", 1, "result hard 4 5 4 2 2\n"), file + " är inte ett arkiverat spel."},
+        {future, file + " är från en version av spelet som den här inte kan spela upp."},
+    };
+    for (const Case& kase : cases) {
+        write(file, kase.bytes);
+        KeptRecord record;
+        std::string refusal;
+        EXPECT_FALSE(readKeptFile(file, record, refusal));
+        EXPECT_EQ(refusal, kase.line);
+        EXPECT_EQ(contentOf(file), kase.bytes);
+    }
+    KeptRecord record;
+    std::string refusal;
+    write(file, good);
+    EXPECT_TRUE(readKeptFile(file, record, refusal)) << refusal;
+    EXPECT_FALSE(readKeptFile(base_ + "/none.txt", record, refusal));
+    EXPECT_EQ(refusal, base_ + "/none.txt finns inte.");
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ std::string runProgram(std::string_view input, std::uint32_t seed, bool inputIsT
     testSession().level = level;
     scriptType(input);
     runUntilInputEnds([] { runMenu(testSession()); });
+    testSession().keeping = nullptr;
     return scriptOutput();
 }
 
@@ -50,6 +51,8 @@ BotPlan plan;
 int gamesStarted = 0;
 int codeChecks = 0;
 std::mt19937 botRandom;
+int cardPrompts = 0;
+bool ending = false;
 
 // The seat named last before the prompt: "Spelare N".
 int lastSeat(const std::string& output) {
@@ -87,7 +90,13 @@ int chooseCard(const std::string& output) {
 
 void answer() {
     const std::string& output = scriptOutput();
-    if (endsWith(output, "Val: ")) {
+    if (ending && endsWith(output, "Val: ")) {
+        scriptType("4\n");
+    } else if (ending && endsWith(output, "(j/n): ")) {
+        ending = false;
+        scriptType("j");
+    } else if (endsWith(output, "Val: ")) {
+        cardPrompts = 0;
         scriptType(gamesStarted++ < plan.games ? "1\n" : "4\n");
     } else if (endsWith(output, "-8): ")) {
         scriptType(std::to_string(plan.players) + "\n");
@@ -101,6 +110,10 @@ void answer() {
         ++codeChecks;
         if (plan.wrongCodeEvery > 0 && codeChecks % plan.wrongCodeEvery == 0) scriptType("zzz");
         scriptType(botCode(lastSeat(output)));
+    } else if (endsWith(output, "Lägg kort nummer: ") && cardPrompts++ == plan.endAtCard) {
+        ending = true;
+        scriptType("\x1b");
+        scriptPause();
     } else if (endsWith(output, "Lägg kort nummer: ")) {
         scriptType(std::to_string(chooseCard(output)) + "\n");
     } else if (endsWith(output, "...")) {
@@ -111,14 +124,19 @@ void answer() {
 }  // namespace
 
 std::string playByBot(const BotPlan& botPlan, std::uint32_t gameSeed) {
-    resetAll(gameSeed);
+    resetAll(gameSeed, botPlan.keeping != nullptr);
+    testSession().keeping = botPlan.keeping;
+    testSession().freshDeal = botPlan.freshDeal;
     testSession().computers = botPlan.computers;
     testSession().level = botPlan.level;
     plan = botPlan;
     gamesStarted = 0;
     codeChecks = 0;
+    cardPrompts = 0;
+    ending = false;
     botRandom.seed(botPlan.botSeed);
     scriptWhenDry(answer);
     runUntilInputEnds([] { runMenu(testSession()); });
+    testSession().keeping = nullptr;
     return scriptOutput();
 }

@@ -8,6 +8,7 @@
 
 #include "console/console.h"
 #include "game/game.h"
+#include "game/keeping.h"
 
 // The session of the program run by the tests: its generators and seats.
 Session& testSession();
@@ -55,6 +56,12 @@ struct BotPlan {
     std::uint32_t botSeed = 1;
     // Every this many code checks, a wrong code is typed first (0: never).
     int wrongCodeEvery = 0;
+    // Where set, the keys count as a person's at a terminal and the games
+    // are kept there.
+    Keeping* keeping = nullptr;
+    Random (*freshDeal)() = nullptr;
+    // Each game is ended from its menu at this card prompt (-1: never).
+    int endAtCard = -1;
 };
 // Plays the planned games from the main menu, then quits; returns all output.
 std::string playByBot(const BotPlan& plan, std::uint32_t gameSeed);
