@@ -94,7 +94,8 @@ bool readResultsFile(const std::string& path, Results& results, Notes& notes) {
 
 bool readKeptGameFile(const std::string& path, KeptRecord& record, Notes& notes) {
     return readRecordFile(
-        path, kKeptKind, kKeptVersion, [&](const std::string& content) { return readKept(content, record); }, notes);
+        path, kKeptKind, kKeptVersion, kKeptVersion,
+        [&](const std::string& content, int) { return readKept(content, record); }, notes);
 }
 
 bool isKeptName(const std::string& name) {
