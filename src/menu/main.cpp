@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,21 @@ void startGenerators(const Options& options, Session& session) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    chooseLanguage();
     std::vector<std::string> arguments = platformArguments(argc, argv);
     std::vector<char*> words;
     for (std::string& argument : arguments) words.push_back(argument.data());
     words.push_back(nullptr);
+    // Where the environment does not travel (a login over SSH), the
+    // command line says which language; the table's server inherits it.
+    const std::string language = languageAsked(static_cast<int>(arguments.size()), words.data());
+    if (!language.empty()) {
+#ifdef _WIN32
+        _putenv_s("LANGUAGE", language.c_str());
+#else
+        setenv("LANGUAGE", language.c_str(), 1);
+#endif
+    }
+    chooseLanguage();
     const CommandLine line = parseCommandLine(static_cast<int>(arguments.size()), words.data());
     if (!line.play) {
         try {

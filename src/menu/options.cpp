@@ -28,9 +28,12 @@ const char* const kHelp = N_(
     "  -S, --stats        visa resultaten mot datorn och avsluta\n"
     "  -t, --table=NAMN   sätt dig vid bordet NAMN, var och en i sin egen terminal\n"
     "                     (öppnar bordet om ingen har gjort det)\n"
+    "      --table=NAMN@ANV   bara bordet NAMN som användaren ANV håller\n"
     "      --name=NAMN    namnet de andra vid bordet ser (förval: användarnamnet)\n"
-    "      --allow=ANV[,ANV]  släpp in fler lokala konton vid bordet du öppnar\n"
+    "      --allow=ANV[,ANV]  släpp in fler lokala konton (@GRUPP: en grupps\n"
+    "                     medlemmar) vid bordet du öppnar; de hittar det på namnet\n"
     "      --socket=SÖKVÄG    lyssna även på SÖKVÄG för bordet du öppnar\n"
+    "      --language=SPRÅK   sv eller en, i stället för miljöns språk\n"
     "  -h, --help         visa den här hjälpen och avsluta\n"
     "  -V, --version      visa versionen och avsluta\n");
 
@@ -53,6 +56,7 @@ constexpr const char* kShortOptions = ":c:l:s:St:hV";
 constexpr int kNameOption = 256;
 constexpr int kAllowOption = 257;
 constexpr int kSocketOption = 258;
+constexpr int kLanguageOption = 259;
 
 const option kLongOptions[] = {
     {"computers", required_argument, nullptr, 'c'},
@@ -63,6 +67,7 @@ const option kLongOptions[] = {
     {"name", required_argument, nullptr, kNameOption},
     {"allow", required_argument, nullptr, kAllowOption},
     {"socket", required_argument, nullptr, kSocketOption},
+    {"language", required_argument, nullptr, kLanguageOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -168,18 +173,52 @@ CommandLine optionError(char* argv[]) {
     return usageError(formatted(_("okänd flagga \"%s\""), shown(written).c_str()));
 }
 
-// The accounts of "anna,bo", each a login name, which holds no control
-// character.
-bool parseUsers(const char* text, std::vector<std::string>& users) {
+// A login or group name as far as the game needs to know: printable, and
+// nothing that would read as a path or another list.
+bool validAccountName(const std::string& name) {
+    return validPersonName(name) && name.find_first_of("/,@ ") == std::string::npos;
+}
+
+// The accounts and groups of "anna,bo,@vänner".
+bool parseUsers(const char* text, Options& options) {
     std::string rest = text;
     for (;;) {
         const std::size_t comma = rest.find(',');
         const std::string user = rest.substr(0, comma);
-        if (!validPersonName(user)) return false;
-        users.push_back(user);
+        const bool group = !user.empty() && user[0] == '@';
+        if (!validAccountName(group ? user.substr(1) : user)) return false;
+        (group ? options.allowGroups : options.allow).push_back(group ? user.substr(1) : user);
         if (comma == std::string::npos) return true;
         rest.erase(0, comma + 1);
     }
+}
+
+// A name's fault in one line of its own: a name may come from a login's
+// forced command, where a pointer to --help would mean nothing.
+CommandLine nameError(NameFault fault, const std::string& name) {
+    CommandLine line;
+    line.status = kUsageError;
+    std::string problem;
+    switch (fault) {
+        case NameFault::TooLong:
+            problem = formatted(_("namnet är %u byte långt; det får vara högst %u"), static_cast<unsigned>(name.size()),
+                                static_cast<unsigned>(kMaxPersonName));
+            break;
+        case NameFault::NotText: problem = _("namnet är inte UTF-8"); break;
+        case NameFault::Control: problem = _("namnet får inte innehålla styrtecken"); break;
+        case NameFault::Invisible: problem = _("namnet får inte innehålla osynliga tecken eller tecken som vänder text"); break;
+        case NameFault::Empty:
+        case NameFault::None: problem = _("namnet är tomt"); break;
+    }
+    line.err = std::string(kProgram) + ": " + problem + "\n";
+    return line;
+}
+
+// NAME or NAME@USER; a table's name holds no "@".
+void parseTable(const std::string& text, Options& options) {
+    const std::size_t at = text.find('@');
+    options.table = text.substr(0, at);
+    options.owner = at == std::string::npos ? "" : text.substr(at + 1);
 }
 
 // Options that belong to a table need one.
@@ -188,7 +227,8 @@ CommandLine checkTable(const CommandLine& line) {
 #ifdef _WIN32
     if (!options.table.empty()) return usageError(_("spel vid bord finns inte på Windows än"));
 #endif
-    if (options.table.empty() && (!options.name.empty() || !options.allow.empty() || !options.socket.empty())) {
+    const bool allows = !options.allow.empty() || !options.allowGroups.empty();
+    if (options.table.empty() && (!options.name.empty() || allows || !options.socket.empty())) {
         return usageError(_("flaggorna --name, --allow och --socket gäller bara med --table"));
     }
     return line;
@@ -201,6 +241,20 @@ CommandLine help() {
 }
 
 }  // namespace
+
+std::string languageAsked(int argc, char* argv[]) {
+    std::string asked;
+    for (int index = 1; index < argc; ++index) {
+        const std::string word = argv[index];
+        if (word == "--") break;
+        if (word.rfind("--la", 0) != 0) continue;
+        const std::size_t equals = word.find('=');
+        if (std::string("language").rfind(word.substr(2, equals - 2), 0) != 0) continue;
+        const std::string value = equals != std::string::npos ? word.substr(equals + 1) : index + 1 < argc ? argv[index + 1] : "";
+        if (value == "sv" || value == "en") asked = value;
+    }
+    return asked;
+}
 
 CommandLine parseCommandLine(int argc, char* argv[]) {
     CommandLine line;
@@ -245,20 +299,30 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 line.stats = true;
                 break;
             case 't':
-                if (!validTableName(optarg)) {
-                    return usageError(formatted(
-                        _("ogiltigt bordsnamn \"%s\" (1-32 bokstäver a-z, siffror, - och _)"), shown(optarg).c_str()));
+                parseTable(optarg, line.options);
+                if (!validTableName(line.options.table)) {
+                    return usageError(formatted(_("ogiltigt bordsnamn \"%s\" (1-32 byte: bokstäver, siffror, - och _)"),
+                                                shown(line.options.table).c_str()));
                 }
-                line.options.table = optarg;
+                if (std::strchr(optarg, '@') != nullptr && !validAccountName(line.options.owner)) {
+                    return usageError(
+                        formatted(_("ogiltigt användarnamn \"%s\" efter @"), shown(line.options.owner).c_str()));
+                }
                 break;
             case kNameOption:
-                // The name is not repeated: it may hold the very control
-                // characters that make it wrong.
-                if (!validPersonName(optarg)) return usageError(_("ogiltigt namn (1-32 tecken, inga styrtecken)"));
+                // The name is not repeated: it may hold the very characters
+                // that make it wrong.
+                if (personNameFault(optarg) != NameFault::None) return nameError(personNameFault(optarg), optarg);
                 line.options.name = optarg;
                 break;
+            case kLanguageOption:
+                if (std::strcmp(optarg, "sv") != 0 && std::strcmp(optarg, "en") != 0) {
+                    return usageError(formatted(_("ogiltigt språk \"%s\" (ska vara sv eller en)"), shown(optarg).c_str()));
+                }
+                line.options.language = optarg;
+                break;
             case kAllowOption:
-                if (!parseUsers(optarg, line.options.allow)) {
+                if (!parseUsers(optarg, line.options)) {
                     return usageError(formatted(_("ogiltig lista av användare \"%s\""), shown(optarg).c_str()));
                 }
                 break;

@@ -19,12 +19,20 @@ struct Options {
     bool tableSettings = false;
     // A table to sit at instead of the menu; empty for the menu.
     std::string table;
+    // The account whose table it must be (--table=NAME@USER); empty for
+    // whichever the name finds.
+    std::string owner;
     // The name the others at the table see; empty for the login name.
     std::string name;
-    // Other local accounts the table admits, by name.
+    // Other local accounts the table admits, by name, and groups whose
+    // members it admits.
     std::vector<std::string> allow;
+    std::vector<std::string> allowGroups;
     // Where the table listens besides the user's own folder.
     std::string socket;
+    // "sv" or "en" when asked for on the command line; empty for what the
+    // environment says.
+    std::string language;
 };
 
 // What parsing asks main() to do: play with the options, or write the
@@ -40,3 +48,6 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(int argc, char* argv[]);
+// The language --language asks for (the last one given), found before
+// parsing so that the parser's own lines are in it; empty for none.
+std::string languageAsked(int argc, char* argv[]);

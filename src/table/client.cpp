@@ -5,7 +5,9 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
+#include <grp.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -50,6 +52,12 @@ struct Place {
     Hand laidFrom{};
     // That card, told until the seat lays its next one.
     std::string drawn;
+    // The account that runs the table's server, as the system reports it.
+    std::string owner;
+    // What others type to sit down here: on this machine, and over SSH
+    // when this person came that way (else empty).
+    std::string join;
+    std::string joinOverSsh;
 };
 
 std::string loginName() {
@@ -173,6 +181,47 @@ std::string machineName() {
     return name;
 }
 
+// A word the shell takes as it is: quoted where it holds anything but
+// the characters of plain paths and names.
+std::string shellWord(const std::string& word) {
+    if (word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-+=@:,") ==
+        std::string::npos) {
+        return word;
+    }
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The game as others start it: by its name where the system's usual
+// PATH finds this very program, else by its whole path.
+std::string programForOthers() {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string path(self, length > 0 ? static_cast<std::size_t>(length) : 0);
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || !validPersonName(path.size() <= 255 ? path : "")) return "karbunga77";
+    const std::string folder = path.substr(0, slash);
+    for (const char* usual : {"/usr/local/bin", "/usr/bin", "/bin", "/usr/local/games", "/usr/games"}) {
+        if (folder == usual && path.substr(slash + 1) == "karbunga77") return "karbunga77";
+    }
+    return shellWord(path);
+}
+
+// The lines of "how to join" for the table as this person reached it.
+void noteJoining(Place& seat, const Options& options, bool findable) {
+    std::string table = options.table;
+    // By its owner's name where the name alone might find another's table.
+    if (findable || seat.owner != accountName(getuid())) table += "@" + seat.owner;
+    seat.join = programForOthers() + " --table=" + shellWord(table);
+    // A path makes the line long: it goes on a line of its own, continued
+    // as the shell continues a command, so that no wrap breaks it.
+    if (!options.socket.empty()) seat.join += " \\\n    --socket=" + shellWord(options.socket);
+    const char* ssh = std::getenv("SSH_CONNECTION");
+    if (ssh == nullptr || *ssh == '\0') return;
+    seat.joinOverSsh = "ssh -t " + shellWord(accountName(getuid())) + "@" + machineName() + " " + seat.join;
+}
+
 std::string seatLine(const Lobby& lobby, int index) {
     const LobbySeat& seat = lobby.seats[static_cast<std::size_t>(index)];
     std::string line = seat.computer ? formatted(_("Spelare %d (dator)"), index + 1) : seat.name;
@@ -196,13 +245,13 @@ void drawLobby(const Place& seat) {
     const Lobby& lobby = seat.lobby;
     clearScreen();
     printHeading(formatted(_("Bordet %s"), lobby.table.c_str()));
-    print("\n");
+    print(formatted(_("Bordet hålls av användaren %s."), seat.owner.c_str()), "\n\n");
     for (std::size_t index = 0; index < lobby.seats.size(); ++index) {
         print(static_cast<int>(index) + 1, ". ", seatLine(lobby, static_cast<int>(index)), "\n");
     }
     if (lobby.tally.games > 0) print("\n", tallyText(lobby.tally), "\n");
-    print("\n", _("Andra sätter sig vid bordet med"), "\n  karbunga77 --table=", lobby.table, "\n",
-          _("och från en annan dator med"), "\n  ssh -t ", machineName(), " karbunga77 --table=", lobby.table, "\n");
+    print("\n", _("Andra sätter sig vid bordet med"), "\n  ", seat.join, "\n");
+    if (!seat.joinOverSsh.empty()) print(_("och från en annan dator med"), "\n  ", seat.joinOverSsh, "\n");
     printNotices(seat);
     print("\n");
     if (lobby.you != lobby.host) {
@@ -339,24 +388,168 @@ bool step(Place& seat) {
     return true;
 }
 
-// The user's server, started when none answers, or the table's own socket.
-int connectToTable(const Options& options) {
-    if (!options.socket.empty()) {
-        const int fd = connectTo(options.socket);
-        if (fd >= 0) return fd;
+void say(const std::string& line) { writeMessage(true, kProgram + line + "\n"); }
+
+// Sends the hello and takes what comes first: the table, or a refusal
+// (thrown), or the end of the connection (thrown).
+void sitDown(Place& seat, const Hello& hello) {
+    try {
+        sendFrame(seat, MessageType::Hello, encodeHello(hello));
+    } catch (const ServerGone&) {
+        // A server that refuses a connection closes it at once, maybe
+        // before the hello went out: its reason is still there to read.
     }
-    const std::string folder = tableFolder();
+    while (seat.stage == Stage::Arriving) receive(seat, true);
+}
+
+// Who runs what answered at the socket, as the system reports it; false,
+// with the connection closed, when it is not the account expected (any
+// account for -1).
+bool checkPeer(Place& seat, uid_t expected, const std::string& where) {
+    uid_t peer = 0;
+    if (!peerUser(seat.fd, peer)) {
+        say(formatted(_("kan inte se vem som svarar på %s"), where.c_str()));
+    } else if (expected != static_cast<uid_t>(-1) && peer != expected) {
+        say(formatted(_("bordet på %s hålls av användaren %s, inte av %s"), where.c_str(), accountName(peer).c_str(),
+                      accountName(expected).c_str()));
+    } else {
+        seat.owner = accountName(peer);
+        return true;
+    }
+    close(seat.fd);
+    seat.fd = -1;
+    return false;
+}
+
+// The accounts that answer at the meeting place with a table of the name,
+// each checked to be who its entry says.
+std::vector<std::string> answeringHosts(const std::string& table) {
+    std::vector<std::string> hosts;
+    const std::string folder = meetingFolder();
+    for (const std::string& user : meetingHosts(folder, table)) {
+        const passwd* entry = getpwnam(user.c_str());
+        if (entry == nullptr) continue;
+        const uid_t owner = entry->pw_uid;
+        const int fd = connectTo(meetingSocket(folder, table, user));
+        if (fd < 0) continue;
+        uid_t peer = 0;
+        if (peerUser(fd, peer) && peer == owner) hosts.push_back(user);
+        close(fd);
+    }
+    return hosts;
+}
+
+// NotThere: nothing answers, or what answers has no such table for this
+// person (NoTable; with elsewhere, NotAllowed too, since another table of
+// the name may be theirs).
+enum class Arrival { Seated, NotThere, Failed };
+
+// Sits down at a table that is open at the path, run by the account
+// expected; never opens one.
+Arrival joinAt(Place& seat, const std::string& path, uid_t expected, Hello hello, bool elsewhere) {
+    seat.fd = connectTo(path);
+    if (seat.fd < 0) return Arrival::NotThere;
+    if (!checkPeer(seat, expected, path)) return Arrival::Failed;
+    hello.joinOnly = true;
+    try {
+        sitDown(seat, hello);
+        return Arrival::Seated;
+    } catch (const Refused& refused) {
+        if (refused.reason != RefusalReason::NoTable && !(elsewhere && refused.reason == RefusalReason::NotAllowed)) {
+            throw;
+        }
+    }
+    close(seat.fd);
+    seat.fd = -1;
+    seat.in.clear();
+    errno = 0;
+    return Arrival::NotThere;
+}
+
+// The user's own server, started when none answers: it opens the table
+// when nobody has.
+Arrival openAtHome(Place& seat, Hello hello) {
+    std::string moved;
+    const std::string folder = tableFolder(&moved);
+    if (!moved.empty()) say(moved);
     std::string problem = checkFolder(folder);
     if (problem.empty() && !ensureServer(folder, problem)) {
         problem = formatted(_("kan inte starta bordets server: %s"), problem.c_str());
     }
     if (!problem.empty()) {
-        writeMessage(true, kProgram + problem + "\n");
-        return -1;
+        say(problem);
+        return Arrival::Failed;
     }
-    const int fd = connectTo(serverSocket(folder));
-    if (fd < 0) writeMessage(true, kProgram + formatted(_("kan inte nå bordets server: %s"), std::strerror(errno)) + "\n");
-    return fd;
+    seat.fd = connectTo(serverSocket(folder));
+    if (seat.fd < 0) {
+        say(formatted(_("kan inte nå bordets server: %s"), std::strerror(errno)));
+        return Arrival::Failed;
+    }
+    if (!checkPeer(seat, getuid(), serverSocket(folder))) return Arrival::Failed;
+    sitDown(seat, hello);
+    return Arrival::Seated;
+}
+
+// The person reaches the table the options name: at its own socket, at
+// another account's entry in the meeting place, or at the user's own
+// server, which opens it when nobody has. The account that runs what
+// answers is checked by peer credentials and shown.
+Arrival arrive(Place& seat, const Options& options, Hello hello) {
+    const std::string me = accountName(getuid());
+    const bool someoneElse = !options.owner.empty() && options.owner != me;
+    uid_t owner = static_cast<uid_t>(-1);
+    if (someoneElse) {
+        const passwd* entry = getpwnam(options.owner.c_str());
+        if (entry == nullptr) {
+            say(formatted(_("okänd användare \"%s\""), options.owner.c_str()));
+            return Arrival::Failed;
+        }
+        owner = entry->pw_uid;
+    } else if (!options.owner.empty()) {
+        owner = getuid();
+    }
+    if (!options.socket.empty()) {
+        const Arrival arrival = joinAt(seat, options.socket, owner, hello, false);
+        if (arrival != Arrival::NotThere) return arrival;
+        // A server answers there without the table, or something is there
+        // that cannot be reached: neither is this person's to replace.
+        if (errno != ENOENT && errno != ECONNREFUSED) {
+            say(errno == 0 ? formatted(_("på %s finns inget bord %s"), options.socket.c_str(), options.table.c_str())
+                           : formatted(_("kan inte nå bordet på %s: %s"), options.socket.c_str(), std::strerror(errno)));
+            return Arrival::Failed;
+        }
+    } else if (someoneElse) {
+        const std::string path = meetingSocket(meetingFolder(), options.table, options.owner);
+        const Arrival arrival = joinAt(seat, path, owner, hello, false);
+        if (arrival != Arrival::NotThere) return arrival;
+    } else {
+        // The user's own table of the name first, then another account's
+        // that admits the user, and only then is one opened.
+        std::string moved;
+        const std::string home = serverSocket(tableFolder(&moved));
+        const Arrival mine = joinAt(seat, home, getuid(), hello, true);
+        if (mine != Arrival::NotThere) return mine;
+        const std::vector<std::string> hosts = options.owner.empty() ? answeringHosts(options.table)
+                                                                      : std::vector<std::string>{};
+        if (hosts.size() > 1) {
+            std::string list;
+            for (const std::string& user : hosts) list += (list.empty() ? "" : ", ") + options.table + "@" + user;
+            say(formatted(_("flera har ett bord som heter %s: %s; välj ett med --table=%s@ANVÄNDARE"),
+                          options.table.c_str(), list.c_str(), options.table.c_str()));
+            return Arrival::Failed;
+        }
+        if (hosts.size() == 1) {
+            const passwd* entry = getpwnam(hosts[0].c_str());
+            const std::string path = meetingSocket(meetingFolder(), options.table, hosts[0]);
+            const Arrival theirs = entry == nullptr ? Arrival::NotThere : joinAt(seat, path, entry->pw_uid, hello, true);
+            if (theirs != Arrival::NotThere) return theirs;
+        }
+    }
+    if (someoneElse) {
+        say(formatted(_("användaren %s har inget bord %s som du kan nå"), options.owner.c_str(), options.table.c_str()));
+        return Arrival::Failed;
+    }
+    return openAtHome(seat, hello);
 }
 
 bool helloFor(const Options& options, Hello& hello) {
@@ -372,10 +565,29 @@ bool helloFor(const Options& options, Hello& hello) {
     for (const std::string& user : options.allow) {
         const passwd* entry = getpwnam(user.c_str());
         if (entry == nullptr) {
-            writeMessage(true, kProgram + formatted(_("okänd användare \"%s\""), user.c_str()) + "\n");
+            say(formatted(_("okänd användare \"%s\""), user.c_str()));
             return false;
         }
         hello.allowed.push_back(entry->pw_uid);
+    }
+    for (const std::string& name : options.allowGroups) {
+        const group* entry = getgrnam(name.c_str());
+        if (entry == nullptr) {
+            say(formatted(_("okänd grupp \"%s\""), name.c_str()));
+            return false;
+        }
+        hello.allowedGroups.push_back(entry->gr_gid);
+    }
+    // A table that admits others is found by its name at the machine's
+    // meeting place, unless it has a socket of its own.
+    if (hello.socket.empty() && !(hello.allowed.empty() && hello.allowedGroups.empty())) {
+        const std::string folder = meetingFolder();
+        const std::string problem = checkMeetingFolder(folder);
+        if (!problem.empty()) {
+            say(problem);
+            return false;
+        }
+        hello.socket = meetingSocket(folder, options.table, accountName(getuid()));
     }
     return true;
 }
@@ -390,6 +602,7 @@ std::string refusalText(const Refused& refused, const Options& options) {
         case RefusalReason::TooOften:
             return formatted(_("du har satt dig vid bordet %s för många gånger på kort tid; försök igen om en stund"),
                              table);
+        case RefusalReason::NoTable:
         case RefusalReason::NotAllowed: break;
     }
     return formatted(_("du är inte välkommen vid bordet %s"), table);
@@ -447,21 +660,32 @@ int sitAtTable(Place& seat, const Options& options) {
 
 }  // namespace
 
-int playAtTable(const Options& options) {
+int playAtTable(const Options& asked) {
+    // Without a terminal the screens would pile up in a pipe, and nothing
+    // typed would reach the table: as over ssh without -t.
+    if (isatty(STDIN_FILENO) != 1 || isatty(STDOUT_FILENO) != 1) {
+        say(_("ett bord behöver en terminal; använd ssh -t"));
+        return 2;
+    }
+    Options options = asked;
+    // The server works from "/": a relative path is the caller's.
+    if (!options.socket.empty() && options.socket[0] != '/') {
+        char here[4096];
+        if (getcwd(here, sizeof here) == nullptr) {
+            say(formatted(_("kan inte nå bordet på %s: %s"), options.socket.c_str(), std::strerror(errno)));
+            return 1;
+        }
+        options.socket = std::string(here) + "/" + options.socket;
+    }
     Hello hello;
     if (!helloFor(options, hello)) return 2;
     Place seat;
     seat.table = options.table;
-    seat.fd = connectToTable(options);
-    if (seat.fd < 0) return 1;
     try {
-        try {
-            sendFrame(seat, MessageType::Hello, encodeHello(hello));
-        } catch (const ServerGone&) {
-            // A server that refuses a connection closes it at once, maybe
-            // before the hello went out: its reason is still there to read.
+        if (arrive(seat, options, hello) != Arrival::Seated) {
+            if (seat.fd >= 0) close(seat.fd);
+            return 1;
         }
-        while (seat.stage == Stage::Arriving) receive(seat, true);
         // A table already there, whoever opened it, keeps its own settings.
         if (options.tableSettings && (seat.stage != Stage::Lobby || seat.lobby.you != seat.lobby.host)) {
             seat.notices.push_back(formatted(
@@ -469,14 +693,17 @@ int playAtTable(const Options& options) {
                 options.table.c_str()));
         }
     } catch (const ServerGone&) {
-        writeMessage(true, kProgram + formatted(_("bordet %s stängdes: kontakten med bordets server bröts"),
-                                                options.table.c_str()) + "\n");
+        say(formatted(_("bordet %s stängdes: kontakten med bordets server bröts"), options.table.c_str()));
         close(seat.fd);
         return 1;
     } catch (const Refused& refused) {
-        writeMessage(true, kProgram + refusalText(refused, options) + "\n");
+        // Where the table was to listen: the meeting place, if not asked.
+        Options opening = options;
+        opening.socket = hello.socket;
+        say(refusalText(refused, opening));
         close(seat.fd);
         return 1;
     }
+    noteJoining(seat, options, hello.socket.rfind(meetingFolder() + "/", 0) == 0);
     return sitAtTable(seat, options);
 }

@@ -1,5 +1,7 @@
 #include "protocol.h"
 
+#include <algorithm>
+
 #include "../engine/rules.h"
 
 namespace {
@@ -210,42 +212,120 @@ std::string frameBytes(MessageType type, const std::string& body) {
     return out.bytes + body;
 }
 
-bool validTableName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxTableName) return false;
-    for (char c : name) {
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!letter && !(c >= '0' && c <= '9') && c != '-' && c != '_') return false;
+namespace {
+
+// The UTF-8 character at the start of text: its code point and length, or
+// false for a byte that starts none (a stray continuation byte, an
+// overlong form, a surrogate, a point past Unicode or a cut-off end).
+bool firstCharacter(std::string_view text, char32_t& point, std::size_t& length) {
+    const unsigned char lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) {
+        point = lead;
+        length = 1;
+        return true;
+    }
+    const int extra = lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2
+                      : lead >= 0xf0 && lead <= 0xf4 ? 3 : -1;
+    if (extra < 0 || text.size() <= static_cast<std::size_t>(extra)) return false;
+    point = lead & (0x3f >> extra);
+    for (int i = 1; i <= extra; ++i) {
+        const unsigned char next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
+        if ((next & 0xc0) != 0x80) return false;
+        point = point << 6 | (next & 0x3f);
+    }
+    const char32_t lowest[] = {0, 0x80, 0x800, 0x10000};
+    length = static_cast<std::size_t>(extra) + 1;
+    return point >= lowest[extra] && !(point >= 0xd800 && point <= 0xdfff) && point <= 0x10ffff;
+}
+
+struct Range {
+    char32_t first;
+    char32_t last;
+};
+
+bool inRanges(char32_t point, const Range* ranges, std::size_t count) {
+    for (std::size_t index = 0; index < count; ++index) {
+        if (point >= ranges[index].first && point <= ranges[index].last) return true;
+    }
+    return false;
+}
+
+// Characters that show nothing, or that turn the text around them: the
+// format characters (zero-width spaces and joiners, the bidirectional
+// controls, the byte order mark, tags), the other characters a terminal
+// draws as nothing (fillers, variation selectors, the soft hyphen), and
+// the line and paragraph separators. In a name they would let one person
+// look like another or scramble the line the name is shown in.
+bool invisible(char32_t point) {
+    static const Range kInvisible[] = {
+        {0x00ad, 0x00ad}, {0x034f, 0x034f}, {0x0600, 0x0605}, {0x061c, 0x061c}, {0x06dd, 0x06dd},
+        {0x070f, 0x070f}, {0x0890, 0x0891}, {0x08e2, 0x08e2}, {0x115f, 0x1160}, {0x17b4, 0x17b5},
+        {0x180b, 0x180f}, {0x200b, 0x200f}, {0x2028, 0x202e}, {0x2060, 0x206f}, {0x3164, 0x3164},
+        {0xfe00, 0xfe0f}, {0xfeff, 0xfeff}, {0xffa0, 0xffa0}, {0xfff0, 0xfffb}, {0x110bd, 0x110bd},
+        {0x110cd, 0x110cd}, {0x13430, 0x1343f}, {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0000, 0xe0fff},
+    };
+    return inRanges(point, kInvisible, sizeof kInvisible / sizeof kInvisible[0]);
+}
+
+// What a name may hold: printable characters only. The C0 and C1
+// controls could move a cursor or clear a screen.
+bool printable(char32_t point) {
+    return point >= 0x20 && point != 0x7f && !(point >= 0x80 && point < 0xa0) && !invisible(point);
+}
+
+// Beyond ASCII a table name takes letters, and nothing that is spacing,
+// punctuation, a symbol or private: the blocks of those are left out.
+bool tableLetter(char32_t point) {
+    static const Range kNotLetters[] = {
+        {0x00a0, 0x00bf}, {0x00d7, 0x00d7}, {0x00f7, 0x00f7}, {0x2000, 0x2bff}, {0x2e00, 0x2e7f},
+        {0x3000, 0x303f}, {0xe000, 0xf8ff}, {0xfe10, 0xfe6f}, {0xff00, 0xff0f}, {0xff1a, 0xff20},
+        {0xff3b, 0xff40}, {0xff5b, 0xff65}, {0xfff0, 0xffff}, {0x1f000, 0x1fbff}, {0xf0000, 0x10ffff},
+    };
+    if (point < 0x80) {
+        return (point >= 'a' && point <= 'z') || (point >= 'A' && point <= 'Z') || (point >= '0' && point <= '9') ||
+               point == '-' || point == '_';
+    }
+    return printable(point) && !inRanges(point, kNotLetters, sizeof kNotLetters / sizeof kNotLetters[0]);
+}
+
+// Whether every character of the text is one the test takes.
+template <typename Test>
+bool everyCharacter(std::string_view text, Test test) {
+    for (std::size_t at = 0; at < text.size();) {
+        char32_t point = 0;
+        std::size_t length = 0;
+        if (!firstCharacter(text.substr(at), point, length) || !test(point)) return false;
+        at += length;
     }
     return true;
 }
 
+}  // namespace
+
+bool validTableName(std::string_view name) {
+    return !name.empty() && name.size() <= kMaxTableName && everyCharacter(name, tableLetter);
+}
+
 bool validPersonName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxPersonName) return false;
-    for (std::size_t at = 0; at < name.size();) {
-        const unsigned char lead = static_cast<unsigned char>(name[at]);
-        if (lead < 0x80) {
-            if (lead < 0x20 || lead == 0x7f) return false;
-            ++at;
-            continue;
-        }
-        const int extra = lead >= 0xc2 && lead <= 0xdf ? 1 : lead >= 0xe0 && lead <= 0xef ? 2
-                          : lead >= 0xf0 && lead <= 0xf4 ? 3 : -1;
-        if (extra < 0 || name.size() - at <= static_cast<std::size_t>(extra)) return false;
-        char32_t point = lead & (0x3f >> extra);
-        for (int i = 1; i <= extra; ++i) {
-            const unsigned char next = static_cast<unsigned char>(name[at + static_cast<std::size_t>(i)]);
-            if ((next & 0xc0) != 0x80) return false;
-            point = point << 6 | (next & 0x3f);
-        }
-        // Overlong forms, the C1 controls, surrogates and what lies past
-        // Unicode are no part of a name.
-        const char32_t lowest[] = {0, 0x80, 0x800, 0x10000};
-        if (point < lowest[extra] || point < 0xa0 || (point >= 0xd800 && point <= 0xdfff) || point > 0x10ffff) {
-            return false;
-        }
-        at += static_cast<std::size_t>(extra) + 1;
+    return !name.empty() && name.size() <= kMaxPersonName && everyCharacter(name, printable);
+}
+
+NameFault personNameFault(std::string_view name) {
+    if (name.empty()) return NameFault::Empty;
+    if (name.size() > kMaxPersonName) return NameFault::TooLong;
+    if (!everyCharacter(name, [](char32_t) { return true; })) return NameFault::NotText;
+    if (!everyCharacter(name, [](char32_t point) { return printable(point) || invisible(point); })) {
+        return NameFault::Control;
     }
-    return true;
+    if (!validPersonName(name)) return NameFault::Invisible;
+    return NameFault::None;
+}
+
+std::string wholeCharacters(std::string_view text, std::size_t most) {
+    std::size_t end = std::min(most, text.size());
+    // Back to the lead byte of a character the cut would split.
+    while (end > 0 && end < text.size() && (static_cast<unsigned char>(text[end]) & 0xc0) == 0x80) --end;
+    return std::string(text.substr(0, end));
 }
 
 std::string encodeHello(const Hello& hello) {
@@ -258,7 +338,10 @@ std::string encodeHello(const Hello& hello) {
     out.word(hello.seed);
     out.byte(static_cast<int>(hello.allowed.size()));
     for (std::uint32_t user : hello.allowed) out.word(user);
+    out.byte(static_cast<int>(hello.allowedGroups.size()));
+    for (std::uint32_t group : hello.allowedGroups) out.word(group);
     out.text(hello.socket);
+    out.byte(hello.joinOnly);
     return out.bytes;
 }
 
@@ -273,7 +356,11 @@ bool decodeHello(std::string_view body, Hello& hello) {
     const int allowed = in.inRange(in.byte(), 0, 16);
     hello.allowed.assign(static_cast<std::size_t>(allowed), 0);
     for (std::uint32_t& user : hello.allowed) user = in.word();
+    const int groups = in.inRange(in.byte(), 0, 16);
+    hello.allowedGroups.assign(static_cast<std::size_t>(groups), 0);
+    for (std::uint32_t& group : hello.allowedGroups) group = in.word();
     hello.socket = in.text(255);
+    hello.joinOnly = in.flag();
     return in.done() && validTableName(hello.table) && validPersonName(hello.name);
 }
 
@@ -297,7 +384,7 @@ std::string encodeRefused(const Refused& refused) {
 
 bool decodeRefused(std::string_view body, Refused& refused) {
     Reader in{body};
-    refused.reason = static_cast<RefusalReason>(in.inRange(in.byte(), 1, static_cast<int>(RefusalReason::TooOften)));
+    refused.reason = static_cast<RefusalReason>(in.inRange(in.byte(), 1, static_cast<int>(RefusalReason::NoTable)));
     return in.done();
 }
 
@@ -319,7 +406,7 @@ bool decodeLobby(std::string_view body, Lobby& lobby) {
     lobby.seats = readSeats(in);
     lobby.tally = readTally(in);
     const int count = static_cast<int>(lobby.seats.size());
-    return in.done() && lobby.host < count && lobby.you < count;
+    return in.done() && validTableName(lobby.table) && lobby.host < count && lobby.you < count;
 }
 
 std::string encodeTurn(const Turn& turn) {
@@ -353,7 +440,7 @@ bool decodeNotice(std::string_view body, Notice& notice) {
     Reader in{body};
     notice.kind = static_cast<NoticeKind>(in.inRange(in.byte(), 1, static_cast<int>(NoticeKind::LeftLobby)));
     notice.name = in.text(kMaxPersonName);
-    return in.done();
+    return in.done() && validPersonName(notice.name);
 }
 
 std::string encodeEnd(const End& end) {

@@ -58,11 +58,20 @@ FrameStatus popFrame(std::string& bytes, Frame& frame);
 // The frame's bytes; the body must be at most kMaxBody.
 std::string frameBytes(MessageType type, const std::string& body);
 
-// A table's name: 1 to 32 letters (a-z, A-Z), digits, "-" and "_".
+// A table's name: 1 to 32 bytes of UTF-8 letters (kväll), digits, "-"
+// and "_"; it is part of a socket's file name.
 bool validTableName(std::string_view name);
 // A person's name as the others see it: 1 to 32 bytes of UTF-8 with no
-// control characters, so it can never move a cursor or clear a screen.
+// control characters, so it can never move a cursor or clear a screen, and
+// none that shows nothing or turns the text, so it looks like what it is.
 bool validPersonName(std::string_view name);
+
+// What is wrong with a person's name, for a line that says so.
+enum class NameFault { None, Empty, TooLong, NotText, Control, Invisible };
+NameFault personNameFault(std::string_view name);
+
+// The text cut to at most that many bytes, never inside a character.
+std::string wholeCharacters(std::string_view text, std::size_t most);
 
 // The first message of every client: which table, as whom, and what the
 // table is to be if this client opens it.
@@ -73,10 +82,14 @@ struct Hello {
     Level level = Level::Normal;
     bool seeded = false;
     std::uint32_t seed = 0;
-    // Other local accounts admitted to the table, by user id.
+    // Other local accounts admitted to the table, by user id, and the
+    // groups whose members it admits, by group id.
     std::vector<std::uint32_t> allowed;
+    std::vector<std::uint32_t> allowedGroups;
     // Where the table listens besides the user's own socket; empty for nowhere.
     std::string socket;
+    // Only to sit at a table that is open: never to open one.
+    bool joinOnly = false;
 };
 
 struct Lay {
@@ -85,7 +98,15 @@ struct Lay {
 
 // SocketFailed: the table's own socket could not be made where asked.
 // TooOften: the account has sat down there too often of late.
-enum class RefusalReason : std::uint8_t { TableFull = 1, GameRunning = 2, NotAllowed = 3, SocketFailed = 4, TooOften = 5 };
+// NoTable: a client that only joins asked for a table that is not open.
+enum class RefusalReason : std::uint8_t {
+    TableFull = 1,
+    GameRunning = 2,
+    NotAllowed = 3,
+    SocketFailed = 4,
+    TooOften = 5,
+    NoTable = 6,
+};
 
 struct Refused {
     RefusalReason reason = RefusalReason::NotAllowed;

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -163,13 +164,16 @@ void leave(Server& server, Client& client) {
     deliver(server, out);
 }
 
-// The table's own socket, where other users reach it through the folder's
-// group; false when it cannot be made there.
+// The table's own socket, where other users reach it: through the
+// folder's group, or at the machine's meeting place, where anyone may
+// knock and peer credentials decide who sits down. False when it cannot
+// be made there.
 bool listenForTable(Hosted& hosted, const std::string& path) {
     hosted.listener = listenAt(path);
     if (hosted.listener < 0) return false;
     hosted.socket = path;
-    chmod(path.c_str(), 0660);
+    const bool meeting = path.rfind(meetingFolder() + "/", 0) == 0;
+    chmod(path.c_str(), meeting ? 0666 : 0660);
     return true;
 }
 
@@ -183,6 +187,7 @@ void greet(Server& server, Client& client, const Hello& hello) {
                               [&](const auto& entry) { return entry.second.table.name == hello.table; });
     if (found == server.tables.end()) {
         if (client.user != server.user) return refuse(client, RefusalReason::NotAllowed);
+        if (hello.joinOnly) return refuse(client, RefusalReason::NoTable);
         const int id = server.nextTable++;
         Hosted& opened = server.tables[id];
         opened.table = openTable(id, hello, server.user);
@@ -466,6 +471,11 @@ bool ensureServer(const std::string& folder, std::string& problem) {
 }
 
 int runServer(const std::string& folder, int lockFd) {
+    // The server holds every hand at its tables: nothing it leaves behind
+    // when it crashes, and no debugger of the user's, may read them.
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+    prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
     if (lockFd < 0) lockFd = takeLock(folder);
     if (lockFd < 0) return 1;
     notePid(lockFd);

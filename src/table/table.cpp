@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <ctime>
 
+#include <grp.h>
+#include <pwd.h>
+
 namespace {
 
 void say(Outbox& out, int client, MessageType type, const std::string& body) {
@@ -160,12 +163,13 @@ bool nameTaken(const Table& table, const std::string& name) {
                        [&](const TableSeat& seat) { return seat.name == name; });
 }
 
-// The name, or the name with the first number that makes it unique.
+// The name, or the name with the first number that makes it unique, cut
+// to make room for the number between characters, never inside one.
 std::string uniqueName(const Table& table, const std::string& name) {
     if (!nameTaken(table, name)) return name;
     for (int number = 2;; ++number) {
         const std::string suffix = std::to_string(number);
-        const std::string candidate = name.substr(0, kMaxPersonName - suffix.size()) + suffix;
+        const std::string candidate = wholeCharacters(name, kMaxPersonName - suffix.size()) + suffix;
         if (!nameTaken(table, candidate)) return candidate;
     }
 }
@@ -210,6 +214,26 @@ bool takeBack(Table& table, int client, uid_t user, const std::string& name, Out
     return false;
 }
 
+// Whether the account belongs to one of the groups, as the system's
+// group database has it now.
+bool inGroups(uid_t user, const std::vector<gid_t>& groups) {
+    if (groups.empty()) return false;
+    const passwd* entry = getpwuid(user);
+    if (entry == nullptr) return false;
+    const std::string name = entry->pw_name;
+    const gid_t primary = entry->pw_gid;
+    std::vector<gid_t> belongs(64);
+    int count = static_cast<int>(belongs.size());
+    if (getgrouplist(name.c_str(), primary, belongs.data(), &count) < 0) {
+        belongs.resize(static_cast<std::size_t>(count));
+        if (getgrouplist(name.c_str(), primary, belongs.data(), &count) < 0) return false;
+    }
+    belongs.resize(static_cast<std::size_t>(count));
+    return std::any_of(groups.begin(), groups.end(), [&](gid_t group) {
+        return std::find(belongs.begin(), belongs.end(), group) != belongs.end();
+    });
+}
+
 }  // namespace
 
 void post(Outgoing& out, Letter letter) {
@@ -248,13 +272,15 @@ Table openTable(int id, const Hello& hello, uid_t owner) {
     table.random = Random{seed};
     table.thinking = ComputerRandom{seed};
     table.owner = owner;
-    table.allowed = hello.allowed;
+    table.allowed.assign(hello.allowed.begin(), hello.allowed.end());
+    table.allowedGroups.assign(hello.allowedGroups.begin(), hello.allowedGroups.end());
     for (int computer = 0; computer < hello.computers; ++computer) table.seats.push_back({"", true, false, 0, -1});
     return table;
 }
 
 bool admitted(const Table& table, uid_t user) {
-    return user == table.owner || std::find(table.allowed.begin(), table.allowed.end(), user) != table.allowed.end();
+    return user == table.owner || std::find(table.allowed.begin(), table.allowed.end(), user) != table.allowed.end() ||
+           inGroups(user, table.allowedGroups);
 }
 
 int seatOf(const Table& table, int client) {

@@ -43,9 +43,10 @@ struct Table {
     Level level = Level::Normal;
     Random random;
     ComputerRandom thinking;
-    // Whose table it is, and the other accounts it admits.
+    // Whose table it is, and the other accounts and the groups it admits.
     uid_t owner = 0;
     std::vector<uid_t> allowed;
+    std::vector<gid_t> allowedGroups;
     std::vector<TableSeat> seats;
     int host = 0;
     bool playing = false;

@@ -165,23 +165,59 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"StatsAfterAMistakeIsAMistake", {"--stats", "--level=x"}, 2,
                      "karbunga77: ogiltig nivå \"x\" (ska vara easy, normal eller hard)\n" + kTryHelp, ""},
         ArgumentCase{"TableNameWithBlank", {"--table=fika bord"}, 2,
-                     "karbunga77: ogiltigt bordsnamn \"fika bord\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp,
+                     "karbunga77: ogiltigt bordsnamn \"fika bord\" (1-32 byte: bokstäver, siffror, - och _)\n" + kTryHelp,
                      ""},
         ArgumentCase{"TableNameTooLong", {"-t", std::string(33, 'a')}, 2,
                      "karbunga77: ogiltigt bordsnamn \"" + std::string(33, 'a') +
-                         "\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp,
+                         "\" (1-32 byte: bokstäver, siffror, - och _)\n" + kTryHelp,
                      ""},
         ArgumentCase{"TableNameWithEscape", {"--table=\x1b[2J"}, 2,
-                     "karbunga77: ogiltigt bordsnamn \"\\x1b[2J\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp, ""},
+                     "karbunga77: ogiltigt bordsnamn \"\\x1b[2J\" (1-32 byte: bokstäver, siffror, - och _)\n" + kTryHelp, ""},
         ArgumentCase{"AllowWithEmptyUser", {"-tfika", "--allow=anna,"}, 2,
                      "karbunga77: ogiltig lista av användare \"anna,\"\n" + kTryHelp, ""},
         ArgumentCase{"TableNameEmpty", {"--table="}, 2,
-                     "karbunga77: ogiltigt bordsnamn \"\" (1-32 bokstäver a-z, siffror, - och _)\n" + kTryHelp, ""},
+                     "karbunga77: ogiltigt bordsnamn \"\" (1-32 byte: bokstäver, siffror, - och _)\n" + kTryHelp, ""},
+        // A name may come from a login's forced command: its line says what
+        // is wrong, and only that.
         ArgumentCase{"PersonNameWithEscape", {"-tfika", "--name=\x1b[2J"}, 2,
-                     "karbunga77: ogiltigt namn (1-32 tecken, inga styrtecken)\n" + kTryHelp, ""},
+                     "karbunga77: namnet får inte innehålla styrtecken\n", ""},
+        ArgumentCase{"PersonNameTooLong", {"-tfika", "--name=" + std::string(30, 'a') + "åä"}, 2,
+                     "karbunga77: namnet är 34 byte långt; det får vara högst 32\n", ""},
+        ArgumentCase{"PersonNameWithZeroWidthSpace", {"-tfika", "--name=anna\xe2\x80\x8b"}, 2,
+                     "karbunga77: namnet får inte innehålla osynliga tecken eller tecken som vänder text\n", ""},
+        ArgumentCase{"PersonNameWithRightToLeftOverride", {"-tfika", "--name=\xe2\x80\xae" "anna"}, 2,
+                     "karbunga77: namnet får inte innehålla osynliga tecken eller tecken som vänder text\n", ""},
+        ArgumentCase{"PersonNameNotUtf8", {"-tfika", "--name=\xff"}, 2, "karbunga77: namnet är inte UTF-8\n", ""},
+        ArgumentCase{"TableOfAnotherUserWithBadName", {"--table=fika@a/b"}, 2,
+                     "karbunga77: ogiltigt användarnamn \"a/b\" efter @\n" + kTryHelp, ""},
+        ArgumentCase{"TableOfNobody", {"--table=fika@"}, 2,
+                     "karbunga77: ogiltigt användarnamn \"\" efter @\n" + kTryHelp, ""},
+        ArgumentCase{"TableNameWithPunctuation", {"--table=kväll!"}, 2,
+                     "karbunga77: ogiltigt bordsnamn \"kväll!\" (1-32 byte: bokstäver, siffror, - och _)\n" + kTryHelp,
+                     ""},
+        ArgumentCase{"AllowWithBadGroup", {"-tfika", "--allow=anna,@"}, 2,
+                     "karbunga77: ogiltig lista av användare \"anna,@\"\n" + kTryHelp, ""},
+        ArgumentCase{"LanguageUnknown", {"--language=de"}, 2,
+                     "karbunga77: ogiltigt språk \"de\" (ska vara sv eller en)\n" + kTryHelp, ""},
+        ArgumentCase{"LanguageEnglishForItsOwnMistakes", {"--language=en", "--level=x"}, 2,
+                     "karbunga77: invalid level \"x\" (must be easy, normal or hard)\n"
+                     "Try \"karbunga77 --help\" for more information.\n",
+                     ""},
+
         ArgumentCase{"NameWithoutTable", {"--name=anna"}, 2,
                      "karbunga77: flaggorna --name, --allow och --socket gäller bara med --table\n" + kTryHelp, ""}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
+
+// --language wins over the environment, either way, and its abbreviation
+// and a value in the next word count too.
+TEST(Arguments, LanguageOptionOverTheEnvironment) {
+    GameRun swedish = runGame({"--lang", "sv", "--level=x"}, "", {"LANGUAGE=en"});
+    EXPECT_EQ(swedish.err, "karbunga77: ogiltig nivå \"x\" (ska vara easy, normal eller hard)\n" + kTryHelp);
+    GameRun english = runGame({"--level=x", "--language=en"}, "", {"LANG=sv_SE.UTF-8"});
+    EXPECT_EQ(english.err.substr(0, english.err.find('\n')), "karbunga77: invalid level \"x\" (must be easy, normal or hard)");
+    GameRun help = runGame({"--help", "--language=en"});
+    EXPECT_NE(help.out.find("--language=LANG"), std::string::npos) << help.out;
+}
 
 TEST(Arguments, HelpNamesEveryOptionAndTheManualPage) {
     GameRun run = runGame({"--help"});

@@ -62,6 +62,8 @@ public:
         char pattern[] = "/tmp/karbunga-table-XXXXXX";
         root_ = mkdtemp(pattern);
         chmod(root_.c_str(), 0755);
+        // The machine's meeting place is the test's own too.
+        setenv("KARBUNGA77_MEETING", meeting().c_str(), 1);
     }
     ~Runtime() {
         stopServer(SIGKILL);
@@ -69,9 +71,11 @@ public:
     }
     const std::string& root() const { return root_; }
     std::string folder() const { return root_ + "/karbunga77"; }
+    std::string meeting() const { return root_ + "/meeting"; }
     // The server's process id, from its lock file; 0 when none runs.
-    pid_t server() const {
-        std::ifstream lock(folder() + "/server.lock");
+    pid_t server() const { return serverIn(folder()); }
+    static pid_t serverIn(const std::string& folder) {
+        std::ifstream lock(folder + "/server.lock");
         pid_t pid = 0;
         if (!(lock >> pid) || pid <= 1) return 0;
         // Only a server still running under that number, not whatever
@@ -83,7 +87,12 @@ public:
     }
     void stopServer(int signal) const {
         if (const pid_t pid = server()) kill(pid, signal);
+        for (const std::string& folder : others_) {
+            if (const pid_t pid = serverIn(folder)) kill(pid, signal);
+        }
     }
+    // A folder of another account's, whose server is stopped with this one.
+    void alsoStop(const std::string& folder) { others_.push_back(folder); }
     // True once no server runs, within the time.
     bool serverGone(int timeoutMs = 5000) const {
         const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -96,15 +105,18 @@ public:
 
 private:
     std::string root_;
+    std::vector<std::string> others_;
 };
 
 // The game on the slave side of a pseudo-terminal, at a table.
 class Seat {
 public:
+    // The environment's extra variables are NAME=VALUE; a bare NAME is
+    // taken out of it.
     // files: a limit on the descriptors the game (and a server it starts)
     // may open; 0 for the test's own.
     Seat(const Runtime& runtime, const std::vector<std::string>& args, uid_t user = 0, const std::string& runtimeDir = "",
-         rlim_t files = 0) {
+         rlim_t files = 0, const std::vector<std::string>& environment = {}) {
         winsize size{30, 80, 0, 0};
         if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
         fcntl(master_, F_SETFD, FD_CLOEXEC);
@@ -123,6 +135,13 @@ public:
             putenv(const_cast<char*>(xdg.c_str()));
             const rlimit limit{files, files};
             if (files != 0 && setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);
+            for (const std::string& variable : environment) {
+                if (variable.find('=') == std::string::npos) {
+                    unsetenv(variable.c_str());
+                } else {
+                    putenv(const_cast<char*>(variable.c_str()));
+                }
+            }
             if (user != 0) {
                 const passwd* entry = getpwuid(user);
                 if (entry == nullptr || setgid(entry->pw_gid) != 0 || setuid(user) != 0) _exit(126);
@@ -877,6 +896,355 @@ TEST(Tables, AConnectionCarriesNoHandButItsOwn) {
     EXPECT_TRUE(ended);
     EXPECT_TRUE(gameOver(game));
     close(bo);
+}
+
+}  // namespace
+
+namespace {
+
+// Two 32-byte names that end in a two-byte letter: the second is made
+// unique between characters, and everyone stays at the table.
+TEST(Tables, UniqueNamesStayWholeCharacters) {
+    Runtime runtime;
+    const std::string name = std::string(30, 'a') + "ä";
+    Seat first(runtime, tableArgs(name));
+    ASSERT_TRUE(first.screenShows("1. " + name + " (värd) (du)")) << first.screen();
+    Seat second(runtime, tableArgs(name));
+    const std::string unique = std::string(30, 'a') + "2";
+    EXPECT_TRUE(second.screenShows("2. " + unique + " (du)")) << second.screen();
+    EXPECT_TRUE(first.screenShows(unique + " satte sig vid bordet.")) << first.screen();
+    first.type("\r");
+    EXPECT_TRUE(second.screenShows("Dina kort")) << second.screen();
+}
+
+// A person still at the table keeps the seat: the same account and name
+// arriving during the game is refused, and the game goes on.
+TEST(Tables, ALiveSeatIsNeverTaken) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"});
+    seats[0]->type("\r");
+    ASSERT_TRUE(seats[0]->screenShows(kPrompt));
+    Seat again(runtime, tableArgs("anna"));
+    const int status = again.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << again.shown();
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(again.shown().find("vid bordet fika pågår ett spel"), std::string::npos) << again.shown();
+    EXPECT_EQ(seats[1]->shown().find("anna lämnade bordet"), std::string::npos);
+    seats[0]->type("1\r");
+    EXPECT_TRUE(seats[1]->waitFor("anna lade")) << seats[1]->screen();
+}
+
+// A fake server at a --socket path: the client shows whose it is, and a
+// name with a terminal's escape sequences in it never reaches the screen.
+TEST(Tables, WhatAServerSendsIsCheckedBeforeTheScreen) {
+    Runtime runtime;
+    const std::string path = runtime.root() + "/fake";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    const std::vector<std::string> hostile = {"\x1b]52;c;aGk=\x07", "\x1b]0;titel\x07", "anna\xe2\x80\xae"};
+    for (const std::string& name : hostile) {
+        Seat seat(runtime, {"--table=fika", "--name=bo", "--socket=" + path});
+        const int fd = accept(listener, nullptr, nullptr);
+        ASSERT_GE(fd, 0);
+        sendAll(fd, frameBytes(MessageType::Lobby, encodeLobby({"fika", 0, 1, {{"anna", false}, {"bo", false}}})));
+        ASSERT_TRUE(seat.screenShows("Bordet hålls av användaren root.")) << seat.screen();
+        sendAll(fd, frameBytes(MessageType::Notice, encodeNotice({NoticeKind::Joined, name})));
+        const int status = seat.waitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << seat.shown();
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(seat.shown().find("kontakten med bordets server bröts"), std::string::npos) << seat.shown();
+        EXPECT_EQ(seat.shown().find(name), std::string::npos);
+        EXPECT_EQ(seat.shown().find("\x1b]"), std::string::npos);
+        EXPECT_TRUE(seat.terminalAsFound());
+        close(fd);
+    }
+    close(listener);
+}
+
+// The lines that tell others how to join are commands that work: the
+// game's own path where the usual PATH would not find it, the socket
+// where the table has one, and ssh only for a person who came that way.
+TEST(Tables, TheLobbySaysHowToJoin) {
+    Runtime runtime;
+    const std::string socketPath = runtime.root() + "/fika";
+    Seat anna(runtime, {"--table=fika", "--name=anna", "--socket=" + socketPath});
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)"));
+    const std::string local = std::string("Andra sätter sig vid bordet med\n  ") + KARBUNGA_BINARY +
+                              " --table=fika \\\n    --socket=" + socketPath + "\n";
+    EXPECT_TRUE(anna.screenShows(local)) << anna.screen();
+    EXPECT_EQ(anna.screen().find("ssh"), std::string::npos) << anna.screen();
+    Seat bo(runtime, {"--table=fika", "--name=bo", "--socket=" + socketPath}, 0, "", 0,
+            {"SSH_CONNECTION=127.0.0.1 4000 127.0.0.1 22"});
+    ASSERT_TRUE(bo.screenShows("2. bo (du)")) << bo.screen();
+    EXPECT_TRUE(bo.screenShows("och från en annan dator med\n  ssh -t root@")) << bo.screen();
+    EXPECT_TRUE(bo.screenShows(std::string(" ") + KARBUNGA_BINARY + " --table=fika \\\n    --socket=" + socketPath + "\n"));
+    // Joining by the socket never opens a table: a name that is not there is
+    // said to be missing, and nothing new listens.
+    Seat wrong(runtime, {"--table=kvall", "--name=cilla", "--socket=" + socketPath});
+    int status = wrong.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << wrong.shown();
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(wrong.shown().find("karbunga77: på " + socketPath + " finns inget bord kvall\r\n"), std::string::npos)
+        << wrong.shown();
+    EXPECT_EQ(wrong.shown().find("kan inte lyssna"), std::string::npos);
+}
+
+// A relative --socket is the caller's, wherever the server works from.
+TEST(Tables, ARelativeSocketIsTheCallers) {
+    Runtime runtime;
+    char before[4096];
+    ASSERT_NE(getcwd(before, sizeof before), nullptr);
+    ASSERT_EQ(chdir(runtime.root().c_str()), 0);
+    Seat anna(runtime, {"--table=fika", "--name=anna", "--socket=fika.sock"});
+    ASSERT_EQ(chdir(before), 0);
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)")) << anna.screen();
+    struct stat status {};
+    ASSERT_EQ(lstat((runtime.root() + "/fika.sock").c_str(), &status), 0);
+    EXPECT_TRUE(S_ISSOCK(status.st_mode));
+    EXPECT_TRUE(anna.screenShows(" \\\n    --socket=" + runtime.root() + "/fika.sock\n")) << anna.screen();
+    Seat bo(runtime, {"--table=fika", "--name=bo", "--socket=" + runtime.root() + "/fika.sock"});
+    EXPECT_TRUE(anna.screenShows("2. bo")) << anna.screen();
+}
+
+// Without a terminal a table would pile its screens up: one line, status 2.
+TEST(Tables, WithoutATerminalOneLine) {
+    Runtime runtime;
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, 0);
+        dup2(out[1], 1);
+        dup2(out[1], 2);
+        close(out[0]);
+        for (const char* variable : {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES"}) unsetenv(variable);
+        setenv("XDG_RUNTIME_DIR", runtime.root().c_str(), 1);
+        execGame({"--table=fika", "--name=anna"});
+    }
+    close(out[1]);
+    const std::string said = readAll(out[0]);
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_EQ(said, "karbunga77: ett bord behöver en terminal; använd ssh -t\n");
+    EXPECT_EQ(runtime.server(), 0);
+}
+
+// Another account, run in a child of the test: nobody, or another system
+// account the test may borrow. Null when the game is not within its reach.
+const passwd* accountThatCanPlay(const char* name) {
+    if (getuid() != 0) return nullptr;
+    const passwd* entry = getpwnam(name);
+    if (entry == nullptr) return nullptr;
+    const uid_t user = entry->pw_uid;
+    const gid_t group = entry->pw_gid;
+    const pid_t probe = fork();
+    if (probe == 0) _exit(setgid(group) == 0 && setuid(user) == 0 && access(KARBUNGA_BINARY, X_OK) == 0 ? 0 : 1);
+    int reachable = 0;
+    waitpid(probe, &reachable, 0);
+    return reachable == 0 ? getpwnam(name) : nullptr;
+}
+
+// A runtime folder of the account's own under the test's.
+std::string folderOf(const Runtime& runtime, const passwd& account) {
+    const std::string folder = runtime.root() + "/" + account.pw_name;
+    mkdir(folder.c_str(), 0700);
+    EXPECT_EQ(chown(folder.c_str(), account.pw_uid, account.pw_gid), 0);
+    return folder;
+}
+
+// Friends on their own accounts meet at one table by its name alone,
+// told whose table it is; a table of the same name that another account
+// holds makes the name alone ambiguous, and NAME@USER picks.
+TEST(Tables, TwoAccountsMeetAtOneTableByName) {
+    const passwd* guestEntry = accountThatCanPlay("nobody");
+    if (guestEntry == nullptr) GTEST_SKIP() << "needs root and the account nobody";
+    const passwd guest = *guestEntry;
+    Runtime runtime;
+    const std::string theirs = folderOf(runtime, guest);
+    runtime.alsoStop(theirs + "/karbunga77");
+
+    Seat anna(runtime, {"--table=pub", "--name=anna", std::string("--allow=") + guest.pw_name});
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)")) << anna.screen();
+    struct stat entry {};
+    ASSERT_EQ(lstat((runtime.meeting() + "/pub@root").c_str(), &entry), 0);
+    EXPECT_TRUE(S_ISSOCK(entry.st_mode));
+    EXPECT_EQ(entry.st_uid, 0u);
+    lstat(runtime.meeting().c_str(), &entry);
+    EXPECT_EQ(entry.st_mode & 07777, 01777u);
+    EXPECT_TRUE(anna.screenShows(std::string(KARBUNGA_BINARY) + " --table=pub@root\n")) << anna.screen();
+
+    Seat gast(runtime, {"--table=pub", "--name=gast"}, guest.pw_uid, theirs);
+    EXPECT_TRUE(anna.screenShows("2. gast")) << anna.screen() << gast.shown();
+    EXPECT_TRUE(gast.screenShows("Bordet hålls av användaren root.")) << gast.screen();
+    EXPECT_TRUE(gast.screenShows("2. gast (du)"));
+    EXPECT_TRUE(gast.screenShows(std::string(KARBUNGA_BINARY) + " --table=pub@root\n")) << gast.screen();
+    // No server of the guest's own was started for it.
+    EXPECT_EQ(Runtime::serverIn(theirs + "/karbunga77"), 0);
+
+    // A table of another name of anna's stays hers alone: the guest who
+    // asks for it opens one of their own.
+    Seat privat(runtime, {"--table=hemma", "--name=anna"});
+    ASSERT_TRUE(privat.screenShows("1. anna (värd) (du)"));
+    Seat own(runtime, {"--table=hemma", "--name=gast"}, guest.pw_uid, theirs);
+    EXPECT_TRUE(own.screenShows("Bordet hålls av användaren " + std::string(guest.pw_name) + ".")) << own.screen();
+    EXPECT_TRUE(own.screenShows("1. gast (värd) (du)")) << own.screen();
+    EXPECT_EQ(privat.screen().find("gast"), std::string::npos);
+}
+
+TEST(Tables, TwoTablesOfOneNameAreToldApart) {
+    const passwd* guestEntry = accountThatCanPlay("nobody");
+    const passwd* otherEntry = guestEntry == nullptr ? nullptr : accountThatCanPlay("daemon");
+    if (otherEntry == nullptr) GTEST_SKIP() << "needs root and the accounts nobody and daemon";
+    const passwd guest = *getpwnam("nobody");
+    const passwd other = *getpwnam("daemon");
+    Runtime runtime;
+    const std::string guestFolder = folderOf(runtime, guest);
+    const std::string otherFolder = folderOf(runtime, other);
+    runtime.alsoStop(guestFolder + "/karbunga77");
+    runtime.alsoStop(otherFolder + "/karbunga77");
+
+    Seat anna(runtime, {"--table=pub", "--name=anna", "--allow=nobody"});
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)"));
+    Seat dora(runtime, {"--table=pub", "--name=dora", "--allow=nobody"}, other.pw_uid, otherFolder);
+    ASSERT_TRUE(dora.screenShows("1. dora (värd) (du)")) << dora.screen();
+
+    Seat unsure(runtime, {"--table=pub", "--name=gast"}, guest.pw_uid, guestFolder);
+    const int status = unsure.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << unsure.shown();
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(unsure.shown().find("karbunga77: flera har ett bord som heter pub: pub@daemon, pub@root; "
+                                  "välj ett med --table=pub@ANVÄNDARE\r\n"),
+              std::string::npos)
+        << unsure.shown();
+
+    Seat picked(runtime, {"--table=pub@daemon", "--name=gast"}, guest.pw_uid, guestFolder);
+    EXPECT_TRUE(dora.screenShows("2. gast")) << dora.screen() << picked.shown();
+    EXPECT_TRUE(picked.screenShows("Bordet hålls av användaren daemon.")) << picked.screen();
+    EXPECT_EQ(anna.screen().find("gast"), std::string::npos);
+}
+
+// Someone else listening at a table's entry (or at a --socket path) is
+// not the table: NAME@USER refuses it and says whose it really is.
+TEST(Tables, ASquattedSocketIsRefusedWithItsOwnerShown) {
+    if (getpwnam("nobody") == nullptr) GTEST_SKIP() << "no user nobody";
+    Runtime runtime;
+    mkdir(runtime.meeting().c_str(), 01777);
+    chmod(runtime.meeting().c_str(), 01777);
+    const std::string entry = runtime.meeting() + "/pub@nobody";
+    const std::string planted = runtime.root() + "/planted";
+    for (const std::string& path : {entry, planted}) {
+        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strcpy(address.sun_path, path.c_str());
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listener, 4), 0);
+        std::vector<std::string> args{"--table=pub@nobody", "--name=bo"};
+        if (path == planted) args.push_back("--socket=" + planted);
+        Seat bo(runtime, args);
+        const int status = bo.waitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << bo.shown();
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(bo.shown().find("karbunga77: bordet på " + path + " hålls av användaren root, inte av nobody\r\n"),
+                  std::string::npos)
+            << bo.shown();
+        // Nothing was said to the squatter: not even a hello.
+        const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        char byte = 0;
+        EXPECT_LE(recv(fd, &byte, 1, 0), 0);
+        close(fd);
+        close(listener);
+    }
+    EXPECT_EQ(runtime.server(), 0);
+}
+
+// The server a user starts keeps the hands from core files and from the
+// user's own debuggers, as the game does: a process that may not be
+// dumped has its /proc entries owned by root, whoever runs it.
+TEST(Tables, TheServerIsShieldedLikeTheGame) {
+    const passwd* guestEntry = accountThatCanPlay("nobody");
+    if (guestEntry == nullptr) GTEST_SKIP() << "needs root and the account nobody";
+    const passwd guest = *guestEntry;
+    Runtime runtime;
+    const std::string theirs = folderOf(runtime, guest);
+    runtime.alsoStop(theirs + "/karbunga77");
+    Seat gast(runtime, {"--table=fika", "--name=gast"}, guest.pw_uid, theirs);
+    ASSERT_TRUE(gast.screenShows("1. gast (värd) (du)")) << gast.shown();
+    const pid_t server = Runtime::serverIn(theirs + "/karbunga77");
+    ASSERT_NE(server, 0);
+    const std::string proc = "/proc/" + std::to_string(server);
+    std::ifstream status(proc + "/status");
+    std::string line;
+    std::string uid;
+    while (std::getline(status, line)) {
+        if (line.rfind("Uid:", 0) == 0) uid = line;
+    }
+    EXPECT_NE(uid.find("\t" + std::to_string(guest.pw_uid) + "\t"), std::string::npos) << uid;
+    struct stat entry {};
+    ASSERT_EQ(stat((proc + "/mem").c_str(), &entry), 0);
+    EXPECT_EQ(entry.st_uid, 0u);
+    std::ifstream limits(proc + "/limits");
+    bool noCores = false;
+    while (std::getline(limits, line)) {
+        if (line.rfind("Max core file size", 0) == 0) {
+            std::istringstream words(line.substr(std::strlen("Max core file size")));
+            std::string soft, hard;
+            words >> soft >> hard;
+            noCores = soft == "0" && hard == "0";
+        }
+    }
+    EXPECT_TRUE(noCores);
+}
+
+// /tmp/karbunga77-UID made first by another account, or a link there: the
+// user's tables go to a folder in the home, with one line that says so.
+TEST(Tables, ASquattedTmpFolderMovesTheTablesHome) {
+    const passwd* guestEntry = accountThatCanPlay("nobody");
+    if (guestEntry == nullptr) GTEST_SKIP() << "needs root and the account nobody";
+    const passwd guest = *guestEntry;
+    const std::string squatted = "/tmp/karbunga77-" + std::to_string(guest.pw_uid);
+    struct stat already {};
+    if (lstat(squatted.c_str(), &already) == 0) GTEST_SKIP() << squatted << " exists already";
+    Runtime runtime;
+    const std::string home = folderOf(runtime, guest);
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    const std::string moved = home + "/.cache/karbunga77-" + host;
+    runtime.alsoStop(moved);
+    const std::vector<std::pair<const char*, std::function<int()>>> squats = {
+        {"a folder", [&] { return mkdir(squatted.c_str(), 0700); }},
+        {"a link", [&] { return symlink(runtime.root().c_str(), squatted.c_str()); }},
+    };
+    for (const auto& [what, squat] : squats) {
+        ASSERT_EQ(squat(), 0) << what;
+        Seat gast(runtime, {"--table=fika", "--name=gast"}, guest.pw_uid, home, 0,
+                  {"XDG_RUNTIME_DIR", "HOME=" + home});
+        EXPECT_TRUE(gast.screenShows("1. gast (värd) (du)")) << what << "\n" << gast.shown();
+        EXPECT_NE(gast.shown().find("karbunga77: " + squatted + " är upptagen av en annan användare; dina bord finns i "
+                                    "stället i " + moved + "\r\n"),
+                  std::string::npos)
+            << what << "\n" << gast.shown();
+        EXPECT_NE(Runtime::serverIn(moved), 0) << what;
+        // The server the guest started is the guest's and theirs alone.
+        struct stat folder {};
+        ASSERT_EQ(lstat(moved.c_str(), &folder), 0);
+        EXPECT_EQ(folder.st_uid, guest.pw_uid);
+        EXPECT_EQ(folder.st_mode & 0777, 0700u);
+        gast.type("\x1b");
+        EXPECT_EQ(gast.waitForExit(), 0);
+        if (const pid_t pid = Runtime::serverIn(moved)) kill(pid, SIGKILL);
+        rmdir(squatted.c_str());
+        unlink(squatted.c_str());
+    }
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ Hello sampleHello() {
     hello.seeded = true;
     hello.seed = 4294967295u;
     hello.allowed = {1000, 65534};
+    hello.allowedGroups = {100, 4000000000u};
     hello.socket = "/srv/spel/fika";
+    hello.joinOnly = true;
     return hello;
 }
 
@@ -104,7 +106,9 @@ TEST(TableProtocol, MessagesComeBackAsTheyWent) {
     EXPECT_TRUE(hello.seeded);
     EXPECT_EQ(hello.seed, 4294967295u);
     EXPECT_EQ(hello.allowed, (std::vector<std::uint32_t>{1000, 65534}));
+    EXPECT_EQ(hello.allowedGroups, (std::vector<std::uint32_t>{100, 4000000000u}));
     EXPECT_EQ(hello.socket, "/srv/spel/fika");
+    EXPECT_TRUE(hello.joinOnly);
 
     Turn turn;
     ASSERT_TRUE(decodeTurn(encodeTurn({sampleView(), 4, 12, 0x8000000000000001ull}), turn));
@@ -250,15 +254,100 @@ TEST(TableProtocol, BrokenFramesAreToldApart) {
 }
 
 TEST(TableProtocol, NamesAreCheckedByTheirCharacters) {
-    for (const char* name : {"fika", "A-b_9", "abcdefghijklmnopqrstuvwxyz012345"}) EXPECT_TRUE(validTableName(name)) << name;
-    for (const char* name : {"", "fika bord", "fika/..", "åska", "abcdefghijklmnopqrstuvwxyz0123456", "a.b"}) {
+    for (const char* name : {"fika", "A-b_9", "abcdefghijklmnopqrstuvwxyz012345", "kväll", "åska", "Ärtsoppa-2",
+                             "日曜日"}) {
+        EXPECT_TRUE(validTableName(name)) << name;
+    }
+    for (const char* name : {"", "fika bord", "fika/..", "fika@bo", "abcdefghijklmnopqrstuvwxyz0123456", "a.b",
+                             "kväll\xc2\xa0", "a\xe2\x80\x8b", "k\xc3",
+                             "\xe2\x80\x94", "\xc3\x97", "\xf0\x9f\x83\x8f"}) {
         EXPECT_FALSE(validTableName(name)) << name;
     }
-    for (const char* name : {"anna", "Åsa Öberg", "李", "a-b.c"}) EXPECT_TRUE(validPersonName(name)) << name;
+    // 32 bytes at most, however few the letters.
+    std::string wide;
+    for (int letter = 0; letter < 16; ++letter) wide += "ä";
+    EXPECT_TRUE(validTableName(wide));
+    EXPECT_FALSE(validTableName(wide + "a"));
+    for (const char* name : {"anna", "Åsa Öberg", "李", "a-b.c", "Zoë", "אבי", "👍"}) EXPECT_TRUE(validPersonName(name)) << name;
     for (const char* name : {"", "a\nb", "\x1b[31m", "a\x7f", "\xc2\x9b" "2J", "\xc3", "\xc0\xaf", "\xed\xa0\x80",
                              "abcdefghijklmnopqrstuvwxyz0123456"}) {
         EXPECT_FALSE(validPersonName(name)) << name;
     }
+}
+
+// Characters that show nothing or turn the text around them would let one
+// name look like another: "anna" and "anna" with a zero-width space.
+TEST(TableProtocol, NamesWithInvisibleCharactersAreRefused) {
+    struct Case {
+        const char* what;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"zero-width space", "anna\xe2\x80\x8b"},
+        {"zero-width joiner", "an\xe2\x80\x8dna"},
+        {"right-to-left override", "\xe2\x80\xae" "anna"},
+        {"right-to-left isolate", "anna\xe2\x81\xa7"},
+        {"left-to-right mark", "\xe2\x80\x8e" "anna"},
+        {"arabic letter mark", "anna\xd8\x9c"},
+        {"word joiner", "an\xe2\x81\xa0na"},
+        {"byte order mark", "\xef\xbb\xbf" "anna"},
+        {"soft hyphen", "an\xc2\xadna"},
+        {"hangul filler", "anna\xe3\x85\xa4"},
+        {"variation selector", "anna\xef\xb8\x8f"},
+        {"line separator", "anna\xe2\x80\xa8"},
+        {"paragraph separator", "anna\xe2\x80\xa9"},
+        {"tag character", "anna\xf3\xa0\x80\x81"},
+        {"interlinear annotation", "anna\xef\xbf\xb9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(validPersonName(c.name)) << c.what;
+        EXPECT_EQ(personNameFault(c.name), NameFault::Invisible) << c.what;
+    }
+    EXPECT_EQ(personNameFault("anna"), NameFault::None);
+    EXPECT_EQ(personNameFault(""), NameFault::Empty);
+    EXPECT_EQ(personNameFault(std::string(33, 'a')), NameFault::TooLong);
+    EXPECT_EQ(personNameFault("a\x1b]52;c;eA==\x07"), NameFault::Control);
+    EXPECT_EQ(personNameFault("a\xc2\x9d"), NameFault::Control);
+    EXPECT_EQ(personNameFault("a\xff"), NameFault::NotText);
+}
+
+TEST(TableProtocol, CuttingKeepsWholeCharacters) {
+    struct Case {
+        std::string text;
+        std::size_t most;
+        std::string kept;
+    };
+    const std::string ae = "\xc3\xa4";           // ä, two bytes
+    const std::string ideograph = "\xe6\x9d\x8e";  // three bytes
+    const std::string card = "\xf0\x9f\x83\x8f";  // four bytes
+    const Case cases[] = {
+        {"anna", 10, "anna"},
+        {"anna", 2, "an"},
+        {"k" + ae + "ll", 2, "k"},
+        {"k" + ae + "ll", 3, "k" + ae},
+        {ideograph + ideograph, 5, ideograph},
+        {ideograph + ideograph, 6, ideograph + ideograph},
+        {"a" + card, 4, "a"},
+        {card, 0, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wholeCharacters(c.text, c.most), c.kept) << c.text << " " << c.most;
+}
+
+// What a client is sent is checked as the server checks it: a notice or a
+// lobby that carries a name no person could have chosen is refused whole.
+TEST(TableProtocol, NamesFromTheServerAreCheckedToo) {
+    const std::string escapes[] = {"\x1b]52;c;aGk=\x07", "\x1b]0;title\x07", "anna\xe2\x80\x8b", "\xe2\x80\xae" "anna"};
+    for (const std::string& name : escapes) {
+        Notice notice;
+        EXPECT_FALSE(decodeNotice(encodeNotice({NoticeKind::Joined, name}), notice)) << name;
+        Lobby lobby;
+        EXPECT_FALSE(decodeLobby(encodeLobby({"fika", 0, 0, {{name, false}}}), lobby)) << name;
+    }
+    Lobby lobby;
+    EXPECT_FALSE(decodeLobby(encodeLobby({"\x1b[2J", 0, 0, {{"anna", false}}}), lobby));
+    EXPECT_TRUE(decodeLobby(encodeLobby({"kväll", 0, 0, {{"anna", false}}}), lobby));
+    Notice notice;
+    EXPECT_TRUE(decodeNotice(encodeNotice({NoticeKind::Joined, "Åsa"}), notice));
 }
 
 }  // namespace
