@@ -27,6 +27,8 @@ namespace {
 constexpr const char* kProgram = "karbunga77: ";
 // What is told of the table below the screen: the latest few.
 constexpr std::size_t kNoticesShown = 3;
+// A table whose deals a seed fixes says so wherever its cards are shown.
+const char* const kFixedDeal = N_("Fast giv: alla kort kan räknas ut");
 
 // The connection has ended or the server said something no server says.
 struct ServerGone {};
@@ -245,7 +247,9 @@ void drawLobby(const Place& seat) {
     const Lobby& lobby = seat.lobby;
     clearScreen();
     printHeading(formatted(_("Bordet %s"), lobby.table.c_str()));
-    print(formatted(_("Bordet hålls av användaren %s."), seat.owner.c_str()), "\n\n");
+    print(formatted(_("Bordet hålls av användaren %s."), seat.owner.c_str()), "\n");
+    if (lobby.fixedDeal) print(_(kFixedDeal), "\n");
+    print("\n");
     for (std::size_t index = 0; index < lobby.seats.size(); ++index) {
         print(static_cast<int>(index) + 1, ". ", seatLine(lobby, static_cast<int>(index)), "\n");
     }
@@ -281,6 +285,7 @@ std::string noticeLines(const Place& seat) {
 void drawGame(const Place& seat) {
     const SeatView& view = seat.turn.view;
     std::string below = seat.drawn.empty() ? "" : "\n" + seat.drawn + "\n";
+    if (seat.turn.fixedDeal) below += "\n" + std::string(_(kFixedDeal)) + "\n";
     if (!myTurn(seat)) {
         below += "\n" + formatted(_("Väntar på %s …"), seatName(view, view.current).c_str()) + _(" (Escape: meny)") +
                  "\n";
@@ -557,10 +562,8 @@ bool helloFor(const Options& options, Hello& hello) {
     hello.name = options.name.empty() ? loginName() : options.name;
     hello.computers = options.computers;
     hello.level = options.level;
-    // Unless the person asks for a seed, the deal is one nobody can work
-    // out from the time the table opened.
-    hello.seeded = true;
-    hello.seed = options.seeded ? options.seed : platformRandomSeed();
+    hello.seeded = options.seeded;
+    hello.seed = options.seed;
     hello.socket = options.socket;
     for (const std::string& user : options.allow) {
         const passwd* entry = getpwnam(user.c_str());
@@ -606,18 +609,6 @@ std::string refusalText(const Refused& refused, const Options& options) {
         case RefusalReason::NotAllowed: break;
     }
     return formatted(_("du är inte välkommen vid bordet %s"), table);
-}
-
-// A word as the shell takes it: quoted unless it is plainly one word.
-std::string shellWord(const std::string& word) {
-    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-               c == '.' || c == '/';
-    });
-    if (plain) return word;
-    std::string quoted = "'";
-    for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
 }
 
 // Told on leaving during a game: the seat plays on, and how to take it back.

@@ -395,6 +395,7 @@ std::string encodeLobby(const Lobby& lobby) {
     out.byte(lobby.you);
     writeSeats(out, lobby.seats);
     writeTally(out, lobby.tally);
+    out.byte(lobby.fixedDeal);
     return out.bytes;
 }
 
@@ -405,6 +406,7 @@ bool decodeLobby(std::string_view body, Lobby& lobby) {
     lobby.you = in.inRange(in.byte(), 0, kMaxPlayers - 1);
     lobby.seats = readSeats(in);
     lobby.tally = readTally(in);
+    lobby.fixedDeal = in.flag();
     const int count = static_cast<int>(lobby.seats.size());
     return in.done() && validTableName(lobby.table) && lobby.host < count && lobby.you < count;
 }
@@ -416,6 +418,7 @@ std::string encodeTurn(const Turn& turn) {
     out.byte(turn.tableCount);
     out.word(static_cast<std::uint32_t>(turn.seenOnTable >> 32));
     out.word(static_cast<std::uint32_t>(turn.seenOnTable));
+    out.byte(turn.fixedDeal);
     return out.bytes;
 }
 
@@ -426,6 +429,7 @@ bool decodeTurn(std::string_view body, Turn& turn) {
     turn.tableCount = in.inRange(in.byte(), 0, kCardCount);
     turn.seenOnTable = static_cast<std::uint64_t>(in.word()) << 32;
     turn.seenOnTable |= in.word();
+    turn.fixedDeal = in.flag();
     return in.done();
 }
 

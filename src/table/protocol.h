@@ -80,6 +80,8 @@ struct Hello {
     std::string name;
     int computers = 0;
     Level level = Level::Normal;
+    // A seed the opener gave, which fixes every deal at the table; without
+    // one the server draws its deals from the system's randomness.
     bool seeded = false;
     std::uint32_t seed = 0;
     // Other local accounts admitted to the table, by user id, and the
@@ -129,13 +131,16 @@ struct Tally {
     std::vector<Wins> people;
 };
 
-// The table before a game: who sits there, who hosts, which seat is yours.
+// The table before a game: who sits there, who hosts, which seat is yours,
+// and whether its deals come from a seed that was given, which anyone who
+// knows it can work every card out from.
 struct Lobby {
     std::string table;
     int host = 0;
     int you = 0;
     std::vector<LobbySeat> seats;
     Tally tally;
+    bool fixedDeal = false;
 };
 
 // A seat's view of the game as it stands after a card: the screen a person
@@ -148,6 +153,7 @@ struct Turn {
     int multiplier = 1;
     int tableCount = 0;
     std::uint64_t seenOnTable = 0;
+    bool fixedDeal = false;
 };
 
 enum class NoticeKind : std::uint8_t { Joined = 1, Left = 2, Returned = 3, Hosts = 4, LeftLobby = 5 };

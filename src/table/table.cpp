@@ -1,10 +1,11 @@
 #include "table.h"
 
 #include <algorithm>
-#include <ctime>
+#include <fstream>
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/random.h>
 
 namespace {
 
@@ -28,7 +29,7 @@ void tellEveryone(const Table& table, NoticeKind kind, const std::string& name, 
 }
 
 void sendLobby(const Table& table, Outbox& out) {
-    Lobby lobby{table.name, table.host, 0, lobbySeats(table), table.tally};
+    Lobby lobby{table.name, table.host, 0, lobbySeats(table), table.tally, table.fixedDeal};
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         lobby.you = static_cast<int>(index);
         say(out, table.seats[index].client, MessageType::Lobby, encodeLobby(lobby));
@@ -60,7 +61,7 @@ void sendView(const Table& table, int seat, Outbox& out) {
     // Only what lies in plain sight is taken from the current seat's view.
     const View seen = viewOf(table.game);
     say(out, table.seats[static_cast<std::size_t>(seat)].client, MessageType::Turn,
-         encodeTurn({viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable}));
+         encodeTurn({viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable, table.fixedDeal}));
 }
 
 void sendViews(const Table& table, Outbox& out) {
@@ -234,6 +235,15 @@ bool inGroups(uid_t user, const std::vector<gid_t>& groups) {
     });
 }
 
+// Bytes from the system's source of randomness, for deals nobody can work
+// out. The server runs on POSIX systems alone, and apart from any terminal.
+void systemRandom(void* bytes, std::size_t size) {
+    if (getrandom(bytes, size, 0) == static_cast<ssize_t>(size)) return;
+    // Kernels older than getrandom(2) have the same source as a file.
+    std::ifstream source("/dev/urandom", std::ios::binary);
+    source.read(static_cast<char*>(bytes), static_cast<std::streamsize>(size));
+}
+
 }  // namespace
 
 void post(Outgoing& out, Letter letter) {
@@ -267,10 +277,18 @@ Table openTable(int id, const Hello& hello, uid_t owner) {
     table.id = id;
     table.name = hello.table;
     table.level = hello.level;
-    // The game's client always sends a seed; the clock serves any other.
-    const std::uint32_t seed = hello.seeded ? hello.seed : static_cast<std::uint32_t>(std::time(nullptr));
-    table.random = Random{seed};
-    table.thinking = ComputerRandom{seed};
+    // The server deals: no client chooses a table's cards. A seed the
+    // opener gives replays its deals, and the whole table is told.
+    if (hello.seeded) {
+        table.random = Random{hello.seed};
+        table.thinking = ComputerRandom{hello.seed};
+        table.fixedDeal = true;
+    } else {
+        RandomKey key;
+        systemRandom(key.data(), sizeof key);
+        table.random = wideRandom(key);
+        systemRandom(&table.thinking.state, sizeof table.thinking.state);
+    }
     table.owner = owner;
     table.allowed.assign(hello.allowed.begin(), hello.allowed.end());
     table.allowedGroups.assign(hello.allowedGroups.begin(), hello.allowedGroups.end());

@@ -43,6 +43,8 @@ struct Table {
     Level level = Level::Normal;
     Random random;
     ComputerRandom thinking;
+    // The deals come from a seed the opener gave: everyone is told.
+    bool fixedDeal = false;
     // Whose table it is, and the other accounts and the groups it admits.
     uid_t owner = 0;
     std::vector<uid_t> allowed;

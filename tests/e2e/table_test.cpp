@@ -950,7 +950,7 @@ TEST(Tables, WhatAServerSendsIsCheckedBeforeTheScreen) {
         Seat seat(runtime, {"--table=fika", "--name=bo", "--socket=" + path});
         const int fd = accept(listener, nullptr, nullptr);
         ASSERT_GE(fd, 0);
-        sendAll(fd, frameBytes(MessageType::Lobby, encodeLobby({"fika", 0, 1, {{"anna", false}, {"bo", false}}})));
+        sendAll(fd, frameBytes(MessageType::Lobby, encodeLobby({"fika", 0, 1, {{"anna", false}, {"bo", false}}, {}, false})));
         ASSERT_TRUE(seat.screenShows("Bordet hålls av användaren root.")) << seat.screen();
         sendAll(fd, frameBytes(MessageType::Notice, encodeNotice({NoticeKind::Joined, name})));
         const int status = seat.waitForExit();
@@ -1244,6 +1244,89 @@ TEST(Tables, ASquattedTmpFolderMovesTheTablesHome) {
         if (const pid_t pid = Runtime::serverIn(moved)) kill(pid, SIGKILL);
         rmdir(squatted.c_str());
         unlink(squatted.c_str());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kFixedDeal = "Fast giv: alla kort kan räknas ut";
+
+// Everything a raw connection is sent within the time, decoded as turns:
+// the first turn's view, once it has come.
+bool firstTurn(int fd, Turn& turn, int timeoutMs = 5000) {
+    std::string bytes;
+    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (Clock::now() < end) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, 20) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+        if (got <= 0) return false;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+        Frame frame;
+        while (popFrame(bytes, frame) == FrameStatus::Complete) {
+            if (frame.type == MessageType::Turn) return decodeTurn(frame.body, turn);
+        }
+    }
+    return false;
+}
+
+// The server deals: two tables opened in the same instant by hellos that
+// ask for no seed deal differently, and neither says its deal is fixed.
+TEST(Tables, TheServerDrawsEachDealItself) {
+    Runtime runtime;
+    Seat anna(runtime, tableArgs("anna"));
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)"));
+    EXPECT_EQ(anna.screen().find(kFixedDeal), std::string::npos) << anna.screen();
+    std::vector<Hand> dealt;
+    for (const char* name : {"t1", "t2", "t3"}) {
+        Hello hello;
+        hello.table = name;
+        hello.name = "a";
+        const int host = connectRaw(runtime);
+        const int guest = connectRaw(runtime);
+        ASSERT_GE(host, 0);
+        ASSERT_GE(guest, 0);
+        sendAll(host, frameBytes(MessageType::Hello, encodeHello(hello)));
+        hello.name = "b";
+        usleep(50000);
+        sendAll(guest, frameBytes(MessageType::Hello, encodeHello(hello)));
+        usleep(50000);
+        sendAll(host, frameBytes(MessageType::Start, ""));
+        Turn turn;
+        ASSERT_TRUE(firstTurn(host, turn)) << name;
+        EXPECT_FALSE(turn.fixedDeal);
+        dealt.push_back(turn.view.hand);
+        close(host);
+        close(guest);
+    }
+    // Deals drawn from the clock would repeat within its second.
+    EXPECT_NE(dealt[0], dealt[1]);
+    EXPECT_NE(dealt[1], dealt[2]);
+    EXPECT_NE(dealt[0], dealt[2]);
+}
+
+// A table opened with a seed says so to everyone, in the lobby and on
+// every screen of the game.
+TEST(Tables, ASeededTableSaysItsDealIsFixed) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"}, {"--seed=12"});
+    for (auto& seat : seats) EXPECT_TRUE(seat->screenShows(kFixedDeal)) << seat->screen();
+    seats[0]->type("\r");
+    ASSERT_TRUE(playToTheEnd(seats));
+    for (auto& seat : seats) {
+        const std::string shown = withoutReturns(seat->shown());
+        std::size_t screens = 0;
+        for (std::size_t at = shown.find(kClear); at != std::string::npos; at = shown.find(kClear, at + 1)) {
+            const std::size_t next = shown.find(kClear, at + 1);
+            const std::string screen = shown.substr(at, next == std::string::npos ? std::string::npos : next - at);
+            if (screen.find("Dina kort") == std::string::npos) continue;
+            ++screens;
+            EXPECT_NE(screen.find(kFixedDeal), std::string::npos) << screen;
+        }
+        EXPECT_GT(screens, 1u);
     }
 }
 

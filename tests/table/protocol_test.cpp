@@ -111,15 +111,17 @@ TEST(TableProtocol, MessagesComeBackAsTheyWent) {
     EXPECT_TRUE(hello.joinOnly);
 
     Turn turn;
-    ASSERT_TRUE(decodeTurn(encodeTurn({sampleView(), 4, 12, 0x8000000000000001ull}), turn));
+    ASSERT_TRUE(decodeTurn(encodeTurn({sampleView(), 4, 12, 0x8000000000000001ull, true}), turn));
     expectSameView(turn.view, sampleView());
     EXPECT_EQ(turn.multiplier, 4);
     EXPECT_EQ(turn.tableCount, 12);
     EXPECT_EQ(turn.seenOnTable, 0x8000000000000001ull);
+    EXPECT_TRUE(turn.fixedDeal);
 
     Lobby lobby;
-    ASSERT_TRUE(decodeLobby(encodeLobby({"fika", 1, 2, {{"anna", false}, {"bo", false}, {"", true}}, {}}), lobby));
+    ASSERT_TRUE(decodeLobby(encodeLobby({"fika", 1, 2, {{"anna", false}, {"bo", false}, {"", true}}, {}, true}), lobby));
     EXPECT_EQ(lobby.table, "fika");
+    EXPECT_TRUE(lobby.fixedDeal);
     EXPECT_EQ(lobby.host, 1);
     EXPECT_EQ(lobby.you, 2);
     ASSERT_EQ(lobby.seats.size(), 3u);
@@ -341,11 +343,11 @@ TEST(TableProtocol, NamesFromTheServerAreCheckedToo) {
         Notice notice;
         EXPECT_FALSE(decodeNotice(encodeNotice({NoticeKind::Joined, name}), notice)) << name;
         Lobby lobby;
-        EXPECT_FALSE(decodeLobby(encodeLobby({"fika", 0, 0, {{name, false}}}), lobby)) << name;
+        EXPECT_FALSE(decodeLobby(encodeLobby({"fika", 0, 0, {{name, false}}, {}, false}), lobby)) << name;
     }
     Lobby lobby;
-    EXPECT_FALSE(decodeLobby(encodeLobby({"\x1b[2J", 0, 0, {{"anna", false}}}), lobby));
-    EXPECT_TRUE(decodeLobby(encodeLobby({"kväll", 0, 0, {{"anna", false}}}), lobby));
+    EXPECT_FALSE(decodeLobby(encodeLobby({"\x1b[2J", 0, 0, {{"anna", false}}, {}, false}), lobby));
+    EXPECT_TRUE(decodeLobby(encodeLobby({"kväll", 0, 0, {{"anna", false}}, {}, false}), lobby));
     Notice notice;
     EXPECT_TRUE(decodeNotice(encodeNotice({NoticeKind::Joined, "Åsa"}), notice));
 }
