@@ -61,7 +61,6 @@ bool playSavedGame(SavedGame& saved, Session& session) {
     if (outcome == Outcome::Saved) return false;
     Notes notes;
     dropSavedGame(session.keeping->store, notes);
-    session.keeping->savedGameWaits = false;
     showNotes(notes);
     return outcome == Outcome::Finished;
 }
@@ -84,25 +83,28 @@ bool saveKept(const KeptGame& kept, Notes& notes) {
     const Session& session = kept.session;
     const SavedGame saved{kept.game,      storedChronicle(kept.chronicle), kept.codes, session.random,
                           session.thinking, session.level};
-    if (!saveGame(session.keeping->store, saved, notes)) return false;
-    session.keeping->savedGameWaits = true;
+    Keeping& keeping = *session.keeping;
+    if (!saveGame(keeping.store, saved, notes)) return false;
+    // The game waits now; whatever this run plays next takes another place.
+    keeping.waiting.push_back(keeping.store.place);
+    keeping.store.place = -1;
     return true;
 }
 
 void saveStopped(const KeptGame& kept) {
     if (kept.session.keeping == nullptr || gameOver(kept.game)) return;
     Notes notes;
-    saveKept(kept, notes);
-    // Seen only where the terminal is still there: a request to end.
-    for (const std::string& note : notes) print("\n", note);
+    if (saveKept(kept, notes)) return;
+    // Seen only where the terminal is still there: a request to end. The
+    // hand goes first, so that nothing clears these lines afterwards.
+    clearScreen();
+    for (const std::string& note : notes) print(note, "\n");
 }
 
-void offerSavedGame(Session& session) {
-    if (session.keeping == nullptr) return;
-    SavedGame saved;
-    Notes notes;
-    const bool found = loadSavedGame(session.keeping->store, saved, notes);
-    if (!found && notes.empty()) return;
+// The heading and the notes of a screen about saved games; false when
+// there is nothing to show.
+bool showSavedGames(bool found, const Notes& notes) {
+    if (!found && notes.empty()) return false;
     clearScreen();
     printHeading(_("Sparat spel"));
     print("\n");
@@ -110,20 +112,34 @@ void offerSavedGame(Session& session) {
     if (!found) {
         print("\n", pressAnyKey());
         waitForKey();
-        return;
+    } else if (!notes.empty()) {
+        print("\n");
     }
-    if (!notes.empty()) print("\n");
-    describeSavedGame(saved);
-    if (!askYesOrNo(_("Vill du fortsätta det? (j/n): "))) {
-        session.keeping->savedGameWaits = true;
-        return;
-    }
-    // As after a game from the main menu: the end stays up until a key
-    // typed after it.
-    if (playSavedGame(saved, session)) {
-        discardTypeahead();
-        print("\n\n", pressAnyKey());
-        waitForKey();
+    return found;
+}
+
+void offerSavedGame(Session& session) {
+    if (session.keeping == nullptr) return;
+    Keeping& keeping = *session.keeping;
+    // Every game kept is offered in turn: two runs may have saved one each.
+    for (;;) {
+        SavedGame saved;
+        Notes notes;
+        const bool found = loadSavedGame(keeping.store, saved, notes);
+        if (!showSavedGames(found, notes)) return;
+        describeSavedGame(saved);
+        if (!askYesOrNo(_("Vill du fortsätta det? (j/n): "))) {
+            keeping.waiting.push_back(keeping.store.place);
+            keeping.store.place = -1;
+            continue;
+        }
+        // As after a game from the main menu: the end stays up until a key
+        // typed after it.
+        if (playSavedGame(saved, session)) {
+            discardTypeahead();
+            print("\n\n", pressAnyKey());
+            waitForKey();
+        }
     }
 }
 
@@ -144,11 +160,14 @@ bool continueSavedGame(Session& session) {
 }
 
 bool mayStartNewGame(Session& session) {
-    if (session.keeping == nullptr || !session.keeping->savedGameWaits) return true;
+    if (session.keeping == nullptr || session.keeping->waiting.empty()) return true;
+    Keeping& keeping = *session.keeping;
     if (!askYesOrNo(_("Ett sparat spel väntar. Vill du ersätta det med ett nytt spel? (j/n): "))) return false;
+    // The new game takes the place of the game it replaces.
+    keeping.store.place = keeping.waiting.front();
+    keeping.waiting.erase(keeping.waiting.begin());
     Notes notes;
-    dropSavedGame(session.keeping->store, notes);
-    session.keeping->savedGameWaits = false;
+    dropSavedGame(keeping.store, notes);
     print("\n");
     showNotes(notes);
     return true;

@@ -5,15 +5,17 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "../store/store.h"
 #include "game.h"
 
 struct Keeping {
     Store store;
-    // A saved game is there that this run keeps: a new game asks before it
-    // takes its place.
-    bool savedGameWaits = false;
+    // The places of saved games this run keeps, offered and declined or
+    // saved from the game's menu: a new game asks before it takes the
+    // first one's place.
+    std::vector<int> waiting{};
 };
 
 // A game in play: all that saving it takes, as the turns leave it between

@@ -9,7 +9,8 @@
 namespace {
 
 constexpr const char* kGameFile = "saved-game";
-constexpr const char* kGameLock = "saved-game.lock";
+// More games than anyone leaves at once.
+constexpr int kGamePlaces = 8;
 constexpr const char* kGameKind = "game";
 constexpr const char* kResultsFile = "results";
 constexpr const char* kResultsLock = "results.lock";
@@ -151,12 +152,54 @@ LockResult lockIn(const Store& store, const char* name, bool wait, FileLock& loc
     return lockFile(pathIn(store.folder, name), wait, lock, problem);
 }
 
-// This run's claim on the saved game's place, taken once and kept.
-bool claimGame(Store& store, std::string& problem) {
-    if (store.gameLock.handle != -1) return true;
-    const LockResult locked = lockIn(store, kGameLock, false, store.gameLock, problem);
-    if (locked == LockResult::Busy) problem = _("ett annat spel som körs håller platsen för sparade spel");
-    return locked == LockResult::Locked;
+// The first place is the file the game has always used.
+std::string placeFile(int place) {
+    return place == 0 ? kGameFile : std::string(kGameFile) + "-" + std::to_string(place + 1);
+}
+
+std::string placePath(const Store& store, int place) { return pathIn(store.folder, placeFile(place)); }
+
+bool holds(const Store& store, int place) {
+    for (const GamePlace& claimed : store.claimed) {
+        if (claimed.number == place) return true;
+    }
+    return false;
+}
+
+// The place for this run, unless another running game holds it.
+LockResult claimPlace(Store& store, int place, std::string& problem) {
+    if (holds(store, place)) return LockResult::Locked;
+    GamePlace claimed{place, FileLock{}};
+    const LockResult locked = lockIn(store, (placeFile(place) + ".lock").c_str(), false, claimed.lock, problem);
+    if (locked == LockResult::Locked) store.claimed.push_back(claimed);
+    return locked;
+}
+
+void releasePlace(Store& store, int place) {
+    for (auto claimed = store.claimed.begin(); claimed != store.claimed.end(); ++claimed) {
+        if (claimed->number != place) continue;
+        unlockFile(claimed->lock);
+        store.claimed.erase(claimed);
+        return;
+    }
+}
+
+// A place with no game in it, claimed for this run; -1 with the problem
+// when there is none.
+int freePlace(Store& store, std::string& problem) {
+    for (int place = 0; place < kGamePlaces; ++place) {
+        const bool held = holds(store, place);
+        if (!held) {
+            const LockResult locked = claimPlace(store, place, problem);
+            if (locked == LockResult::Failed) return -1;
+            if (locked == LockResult::Busy) continue;
+        }
+        // A game there, even one that cannot be read, is someone's.
+        if (!fileExists(placePath(store, place))) return place;
+        if (!held) releasePlace(store, place);
+    }
+    problem = _("alla platser för sparade spel är upptagna");
+    return -1;
 }
 
 }  // namespace
@@ -167,39 +210,46 @@ Store findStore() {
     return store;
 }
 
-bool savedGameThere(const Store& store) { return !store.folder.empty() && fileExists(pathIn(store.folder, kGameFile)); }
+void releasePlaces(Store& store) {
+    for (GamePlace& claimed : store.claimed) unlockFile(claimed.lock);
+    store.claimed.clear();
+}
+
+bool savedGameThere(const Store& store) {
+    for (int place = 0; place < kGamePlaces && !store.folder.empty(); ++place) {
+        if (fileExists(placePath(store, place))) return true;
+    }
+    return false;
+}
 
 bool loadSavedGame(Store& store, SavedGame& saved, Notes& notes) {
-    std::string problem;
-    if (!savedGameThere(store) || !claimGame(store, problem)) return false;
-    store.gameLoaded = readGameFile(pathIn(store.folder, kGameFile), saved, notes);
-    return store.gameLoaded;
+    while (store.looked < kGamePlaces && !store.folder.empty()) {
+        const int place = store.looked++;
+        std::string problem;
+        if (!fileExists(placePath(store, place)) || claimPlace(store, place, problem) != LockResult::Locked) continue;
+        if (readGameFile(placePath(store, place), saved, notes)) {
+            store.place = place;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool saveGame(Store& store, const SavedGame& saved, Notes& notes) {
     std::string problem;
-    bool done = claimGame(store, problem);
-    const std::string path = pathIn(store.folder, kGameFile);
-    // The game this run took up is replaced; any other saved since is
-    // another run's and is kept, and a file that cannot be read is moved
-    // aside first, so that nothing unread is ever overwritten.
-    SavedGame other;
-    if (done && !store.gameLoaded && readGameFile(path, other, notes)) {
-        problem = _("ett annat sparat spel väntar redan");
-        done = false;
-    }
-    done = done && (store.gameLoaded || !unreadFileLeft(path, problem)) && replaceFile(path, sealRecord(kGameKind, kSavedGameVersion, savedGameContent(saved)), problem);
+    if (store.place < 0) store.place = freePlace(store, problem);
+    const bool done = store.place >= 0 && replaceFile(placePath(store, store.place),
+                                                      sealRecord(kGameKind, kSavedGameVersion, savedGameContent(saved)),
+                                                      problem);
     if (!done) notes.push_back(formatted(_("Spelet kunde inte sparas: %s."), problem.c_str()));
-    store.gameLoaded = store.gameLoaded || done;
     return done;
 }
 
 void dropSavedGame(Store& store, Notes& notes) {
     std::string problem;
-    if (!claimGame(store, problem) || !removeFile(pathIn(store.folder, kGameFile), problem)) {
+    if (store.place >= 0 && !removeFile(placePath(store, store.place), problem)) {
         notes.push_back(formatted(_("Det sparade spelet kunde inte tas bort: %s."), problem.c_str()));
     }
-    store.gameLoaded = false;
 }
 
 bool recordResult(const Store& store, Level level, int seats, bool won, Tally& tally, Notes& notes) {

@@ -17,28 +17,41 @@
 // not be saved.
 using Notes = std::vector<std::string>;
 
+// One of the places a saved game is kept in, each a file with a lock of
+// its own: games saved at once by two runs are both kept.
+struct GamePlace {
+    int number = 0;
+    FileLock lock;
+};
+
 struct Store {
     // Empty when there is no folder to be had; problem then says why.
     std::string folder;
     std::string problem;
-    // Held from the moment this run claims the saved game's place until it
-    // ends: no other run takes up or overwrites that game meanwhile.
-    FileLock gameLock;
-    // The saved game's file is the one this run read (or wrote): saving
-    // may replace it. Any other is kept.
-    bool gameLoaded = false;
+    // The places this run has claimed, each held from then until the run
+    // ends: no other run takes up or overwrites a game there meanwhile.
+    std::vector<GamePlace> claimed;
+    // The place of the game this run plays, whose file saving replaces;
+    // -1 until it takes up or saves a game: saving then takes a free one.
+    int place = -1;
+    // How many places have been looked at for games to take up.
+    int looked = 0;
 };
 
 // Where the files are, from the environment; nothing is made yet.
 Store findStore();
+// Lets go of every place this run holds, as the end of the run does.
+void releasePlaces(Store& store);
 
-// Whether a saved game's file is there (good or not).
+// Whether a saved game's file is there (good or not), in any place.
 bool savedGameThere(const Store& store);
-// The saved game, when there is one that this run can claim and read. One
-// that cannot be read is moved aside; one claimed by another running game
-// is left to it.
+// The next saved game, in the places not looked at yet, that this run can
+// claim and read; its place becomes the run's. One that cannot be read is
+// moved aside; one claimed by another running game is left to it.
 bool loadSavedGame(Store& store, SavedGame& saved, Notes& notes);
+// Into the run's place, or a free one.
 bool saveGame(Store& store, const SavedGame& saved, Notes& notes);
+// Removes the file of the run's place; the place stays the run's.
 void dropSavedGame(Store& store, Notes& notes);
 
 // Adds one game to the results, under a lock, so that games ending at the

@@ -1343,6 +1343,54 @@ INSTANTIATE_TEST_SUITE_P(Stops, StalledGames,
                                          StallCase{"TerminalClosed", 0}),
                          [](const testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
 
+// Two games on two terminals hung up at the same moment: both are kept, and
+// the next start offers each.
+TEST(Terminal, TwoGamesHungUpAtOnceAreBothKept) {
+    StateFolder state;
+    const std::vector<std::string> args{"--computers=3", "--seed=77"};
+    {
+        TerminalGame first(args, {state.variable()});
+        TerminalGame second(args, {state.variable()});
+        for (TerminalGame* game : {&first, &second}) {
+            ASSERT_TRUE(game->waitFor("Val: "));
+            game->type("1\r1\r");
+            ASSERT_TRUE(game->waitFor(kCardPrompt));
+        }
+        first.hangUp();
+        second.hangUp();
+        EXPECT_NE(first.waitForExit(), -1);
+        EXPECT_NE(second.waitForExit(), -1);
+    }
+    TerminalGame game(args, {state.variable()});
+    const std::string offer = "Ett sparat spel väntar: 4 platser, 3 datorer (normal), runda 1.\n" + kQuestion;
+    ASSERT_TRUE(game.waitFor(offer));
+    const std::size_t asked = game.shown().size();
+    game.type("n");
+    ASSERT_TRUE(game.waitForPrompt({kQuestion}, asked) == kQuestion);
+    EXPECT_NE(game.shown().find(offer, asked), std::string::npos) << game.shown().substr(asked);
+    const std::size_t again = game.shown().size();
+    game.type("n");
+    EXPECT_EQ(game.waitForPrompt({"Val: "}, again), "Val: ");
+}
+
+// Asked to end where the game cannot be saved: the hand is taken off the
+// screen first, and the line saying so stays there.
+TEST(Terminal, ALineSayingTheGameWasNotSavedStays) {
+    TerminalGame game({"--computers=3", "--seed=77"}, {"XDG_STATE_HOME=/dev/null"});
+    ASSERT_TRUE(game.waitFor("Val: "));
+    game.type("1\r1\r");
+    ASSERT_TRUE(game.waitFor(kCardPrompt));
+    kill(game.pid(), SIGTERM);
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const std::string shown = game.shown();
+    const std::size_t line = shown.rfind("Spelet kunde inte sparas: ");
+    ASSERT_NE(line, std::string::npos) << shown;
+    EXPECT_EQ(shown.find(kClear, line), std::string::npos) << shown.substr(line);
+    EXPECT_LT(shown.rfind("Dina kort"), shown.rfind(kClear));
+    EXPECT_LT(shown.rfind(kClear), line);
+}
+
 // A script is never asked about a saved game, and saves none.
 TEST(Pipe, ScriptsAreNotAskedAboutASavedGame) {
     StateFolder state;

@@ -76,7 +76,7 @@ protected:
             flushOutput();
             stopped = true;
         }
-        unlockFile(keeping.store.gameLock);
+        releasePlaces(keeping.store);
         testSession().keeping = nullptr;
         return stopped;
     }
@@ -225,17 +225,17 @@ TEST_F(Keeps, AMenuSaveThatFailsSaysWhyAndPlayGoesOn) {
     runKept({"1\n1\n", "\x1b", "5\n", " ", "1\n"});
     onFileStep = nullptr;
     const auto screens = screensOf(scriptOutput());
-    ASSERT_EQ(screens.size(), 5u) << scriptOutput();
+    ASSERT_EQ(screens.size(), 6u) << scriptOutput();
     const std::string failed =
         "Spelet kunde inte sparas: " + savedGamePath() + ": " + std::strerror(ENOSPC) + ".";
     // The line is broken to the window's width.
     EXPECT_EQ(screens[2].rfind(kGameMenu + "5\n\n\n", 0), 0u) << screens[2];
     EXPECT_EQ(unbroken(screens[2].substr(kGameMenu.size() + 4)), failed + "  " + kPause);
     EXPECT_EQ(screens[3], kGameMenu + "1\n\n");
-    // The hand as it was; when the keys end there, the save fails again
-    // and says so below it.
-    ASSERT_EQ(screens[4].rfind(screens[1], 0), 0u);
-    EXPECT_EQ(unbroken(screens[4].substr(screens[1].size())), " " + failed);
+    // The hand as it was; when the keys end there, the save fails again,
+    // and the hand goes before the line that says so, which stays.
+    EXPECT_EQ(screens[4], screens[1]);
+    EXPECT_EQ(unbroken(screens[5]), failed + " ");
     EXPECT_FALSE(fs::exists(savedGamePath()));
 }
 
@@ -275,6 +275,34 @@ TEST_F(Keeps, DecliningKeepsTheGameAndANewGameAsksToReplaceIt) {
     EXPECT_EQ(screens[1], kMainMenuSaved + "1\n\n" + question);
     EXPECT_EQ(screens[2], kMainMenuSaved + "1\n\n" + question + "\nHur många personer spelar? (1-5): ");
     EXPECT_FALSE(fs::exists(savedGamePath()));
+}
+
+// A game saved while another run holds the first: both are kept, and the
+// next start offers each in turn; a new game then replaces the first one
+// declined and keeps the other.
+TEST_F(Keeps, EverySavedGameIsOfferedInTurn) {
+    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", "4\n"}));
+    Store holder = findStore();
+    SavedGame held;
+    Notes notes;
+    ASSERT_TRUE(loadSavedGame(holder, held, notes));
+    ASSERT_FALSE(runKept({"1\n1\n", "\x1b", "5\n", "4\n"}, nullptr, 2));
+    releasePlaces(holder);
+    const std::string second = savedGamePath() + "-2";
+    ASSERT_TRUE(fs::exists(second));
+
+    ASSERT_FALSE(runKept({"n", "n", "1\n", "j", "1\n", "\x1b", "5\n", "4\n"}));
+    const std::string shown = scriptOutput();
+    const std::size_t first = shown.find("Ett sparat spel väntar: 4 platser, 3 datorer (normal), runda 1.");
+    ASSERT_NE(first, std::string::npos) << shown;
+    EXPECT_NE(shown.find("Ett sparat spel väntar: 3 platser, 2 datorer (normal), runda 1.", first), std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Vill du ersätta det med ett nytt spel?"), std::string::npos);
+    // The new game, saved in the first one's place; the second still waits.
+    EXPECT_TRUE(fs::exists(savedGamePath()));
+    EXPECT_TRUE(fs::exists(second));
+    ASSERT_FALSE(runKept({"n", "n", "4\n"}));
+    EXPECT_NE(scriptOutput().find("3 platser, 2 datorer"), std::string::npos) << scriptOutput();
 }
 
 TEST_F(Keeps, DecliningTheReplacementKeepsTheGame) {
@@ -321,7 +349,7 @@ TEST_F(Keeps, ACodeTableTakenUpInTheMiddleOfATurnAsksTheCode) {
         Store store = findStore();
         Notes notes;
         ASSERT_TRUE(saveGame(store, saved, notes));
-        unlockFile(store.gameLock);
+        releasePlaces(store);
     }
     ASSERT_TRUE(runKept({"j", "xyz", "abc"}, nullptr, 0));
     const auto screens = screensOf(scriptOutput());

@@ -130,7 +130,7 @@ TEST_F(StoreFiles, ASavedGameComesBackAndGoesWhenDropped) {
     {
         Store store = findStore();
         ASSERT_TRUE(saveGame(store, saved, notes));
-        unlockFile(store.gameLock);
+        releasePlaces(store);
     }
     Store store = findStore();
     ASSERT_TRUE(savedGameThere(store));
@@ -142,7 +142,7 @@ TEST_F(StoreFiles, ASavedGameComesBackAndGoesWhenDropped) {
     dropSavedGame(store, notes);
     EXPECT_TRUE(notes.empty());
     EXPECT_FALSE(savedGameThere(store));
-    unlockFile(store.gameLock);
+    releasePlaces(store);
 }
 
 // A game saved before the wide generator, whose generator's line has no
@@ -161,31 +161,74 @@ TEST_F(StoreFiles, ASavedGameOfTheFirstVersionComesBack) {
     EXPECT_EQ(savedGameContent(loaded), savedGameContent(saved));
     ASSERT_TRUE(saveGame(store, loaded, notes));
     EXPECT_EQ(contentOf(path("saved-game")), sealRecord("game", kSavedGameVersion, savedGameContent(saved)));
-    unlockFile(store.gameLock);
+    releasePlaces(store);
 }
 
-TEST_F(StoreFiles, ASavedGameIsClaimedByOneRunOnly) {
+// Two runs saving at once each keep their game, in a place of its own; a
+// game another run holds is never taken up, and once that run is gone the
+// next start finds each game in turn.
+TEST_F(StoreFiles, GamesSavedByTwoRunsAtOnceAreBothKept) {
     Notes notes;
     Store first = findStore();
+    Store second = findStore();
     ASSERT_TRUE(saveGame(first, gameInPlay(1), notes));
     // The lock is per open file: a second store in this process is another run.
-    Store second = findStore();
     SavedGame loaded;
     EXPECT_FALSE(loadSavedGame(second, loaded, notes));
+    ASSERT_TRUE(saveGame(second, gameInPlay(2), notes));
+    // Saved again, each replaces its own.
+    ASSERT_TRUE(saveGame(first, gameInPlay(3), notes));
+    ASSERT_TRUE(saveGame(second, gameInPlay(4), notes));
     EXPECT_TRUE(notes.empty());
-    EXPECT_FALSE(saveGame(second, gameInPlay(2), notes));
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0], "Spelet kunde inte sparas: ett annat spel som körs håller platsen för sparade spel.");
-    unlockFile(first.gameLock);
-    // Once the first run is gone, the second still does not overwrite the
-    // game it never read.
+    EXPECT_EQ(contentOf(path("saved-game")), sealRecord("game", kSavedGameVersion, savedGameContent(gameInPlay(3))));
+    EXPECT_EQ(contentOf(path("saved-game-2")), sealRecord("game", kSavedGameVersion, savedGameContent(gameInPlay(4))));
+    releasePlaces(first);
+
+    // The first run's game can be taken up; the second's is still held.
+    Store third = findStore();
+    ASSERT_TRUE(loadSavedGame(third, loaded, notes));
+    EXPECT_EQ(savedGameContent(loaded), savedGameContent(gameInPlay(3)));
+    EXPECT_FALSE(loadSavedGame(third, loaded, notes));
+    releasePlaces(second);
+    releasePlaces(third);
+
+    Store fourth = findStore();
+    std::vector<std::string> found;
+    while (loadSavedGame(fourth, loaded, notes)) found.push_back(savedGameContent(loaded));
+    EXPECT_EQ(found, (std::vector<std::string>{savedGameContent(gameInPlay(3)), savedGameContent(gameInPlay(4))}));
+    // Dropped, the place stays this run's, and its next game goes there.
+    dropSavedGame(fourth, notes);
+    EXPECT_FALSE(fs::exists(path("saved-game-2")));
+    ASSERT_TRUE(saveGame(fourth, gameInPlay(5), notes));
+    EXPECT_EQ(contentOf(path("saved-game-2")), sealRecord("game", kSavedGameVersion, savedGameContent(gameInPlay(5))));
+    EXPECT_TRUE(notes.empty());
+    releasePlaces(fourth);
+}
+
+// A saved game nobody has taken up is never overwritten, even one that
+// cannot be read; when every place holds one, saving says so.
+TEST_F(StoreFiles, EveryPlaceTakenSaysSo) {
+    Notes notes;
+    ASSERT_EQ(mkdir(folder_.c_str(), 0700), 0);
+    write(path("saved-game"), "not a game\n");
+    for (int place = 2; place <= 8; ++place) {
+        write(path("saved-game-" + std::to_string(place)), sealRecord("game", kSavedGameVersion, savedGameContent(gameInPlay(place))));
+    }
+    Store store = findStore();
+    EXPECT_FALSE(saveGame(store, gameInPlay(1), notes));
+    EXPECT_EQ(notes, Notes{"Spelet kunde inte sparas: alla platser för sparade spel är upptagna."});
+    EXPECT_EQ(contentOf(path("saved-game")), "not a game\n");
+    EXPECT_FALSE(fs::exists(path("saved-game-9")));
+    // Once one is taken up and ends, its place is free again.
+    SavedGame loaded;
     notes.clear();
-    EXPECT_FALSE(saveGame(second, gameInPlay(2), notes));
-    ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0], "Spelet kunde inte sparas: ett annat sparat spel väntar redan.");
-    ASSERT_TRUE(loadSavedGame(second, loaded, notes));
-    EXPECT_EQ(savedGameContent(loaded), savedGameContent(gameInPlay(1)));
-    unlockFile(second.gameLock);
+    ASSERT_TRUE(loadSavedGame(store, loaded, notes));
+    EXPECT_EQ(notes.size(), 1u);
+    EXPECT_EQ(savedGameContent(loaded), savedGameContent(gameInPlay(2)));
+    dropSavedGame(store, notes);
+    store.place = -1;
+    EXPECT_TRUE(saveGame(store, gameInPlay(1), notes));
+    releasePlaces(store);
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
@@ -246,7 +289,7 @@ TEST_P(DamagedFiles, AreMovedAsideWithALine) {
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_EQ(notes, Notes{GetParam().said(path("saved-game"), aside[0])});
     EXPECT_FALSE(savedGameThere(store));
-    unlockFile(store.gameLock);
+    releasePlaces(store);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -333,7 +376,7 @@ TEST_P(DiskFaults, LeaveTheOldFileAndSayWhatWasNotSaved) {
     }
     EXPECT_FALSE(fs::exists(path("results.new")));
     EXPECT_FALSE(fs::exists(path("saved-game.new")));
-    unlockFile(store.gameLock);
+    releasePlaces(store);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DiskFaults,

@@ -42,13 +42,19 @@ int main() {
     Store other = findStore();
     SavedGame loaded;
     check(!loadSavedGame(other, loaded, notes) && notes.empty(), "another run cannot claim the saved game");
-    unlockFile(store.gameLock);
-    check(loadSavedGame(other, loaded, notes), "once released, it can");
+    check(saveGame(other, gameInPlay(3), notes) && notes.empty(), "meanwhile another run saves in a place of its own");
+    releasePlaces(store);
+    releasePlaces(other);
+    other = findStore();
+    check(loadSavedGame(other, loaded, notes), "once released, the next run can claim it");
     check(savedGameContent(loaded) == savedGameContent(gameInPlay(1)), "the saved game reads back as it was");
     check(saveGame(other, gameInPlay(2), notes), "the run that took it up replaces it");
     dropSavedGame(other, notes);
-    check(!savedGameThere(other) && notes.empty(), "a dropped game is gone");
-    unlockFile(other.gameLock);
+    check(loadSavedGame(other, loaded, notes) && savedGameContent(loaded) == savedGameContent(gameInPlay(3)),
+          "the game saved meanwhile comes next");
+    dropSavedGame(other, notes);
+    check(!savedGameThere(other) && notes.empty(), "dropped games are gone");
+    releasePlaces(other);
 
     // A failing write leaves the old file and nothing beside it.
     onFileStep = [](FileStep step) { return step == FileStep::Write ? 28 : 0; };
