@@ -143,14 +143,16 @@ void offerSavedGame(Session& session) {
     }
 }
 
-bool savedGameWaits(const Session& session) { return session.keeping != nullptr && session.keeping->savedGameWaits; }
+bool savedGameWaits(const Session& session) { return session.keeping != nullptr && !session.keeping->waiting.empty(); }
 
 bool continueSavedGame(Session& session) {
+    Keeping& keeping = *session.keeping;
+    keeping.store.place = keeping.waiting.front();
+    keeping.waiting.erase(keeping.waiting.begin());
     SavedGame saved;
     Notes notes;
-    if (!loadSavedGame(session.keeping->store, saved, notes)) {
+    if (!loadSavedGameAt(keeping.store, saved, notes)) {
         // Gone or moved aside since the start: the notes say which.
-        session.keeping->savedGameWaits = false;
         showNotes(notes);
         return false;
     }

@@ -235,6 +235,12 @@ bool loadSavedGame(Store& store, SavedGame& saved, Notes& notes) {
     return false;
 }
 
+bool loadSavedGameAt(Store& store, SavedGame& saved, Notes& notes) {
+    std::string problem;
+    return store.place >= 0 && claimPlace(store, store.place, problem) == LockResult::Locked &&
+           readGameFile(placePath(store, store.place), saved, notes);
+}
+
 bool saveGame(Store& store, const SavedGame& saved, Notes& notes) {
     std::string problem;
     if (store.place < 0) store.place = freePlace(store, problem);

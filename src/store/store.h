@@ -49,6 +49,8 @@ bool savedGameThere(const Store& store);
 // claim and read; its place becomes the run's. One that cannot be read is
 // moved aside; one claimed by another running game is left to it.
 bool loadSavedGame(Store& store, SavedGame& saved, Notes& notes);
+// The game in the run's place, again.
+bool loadSavedGameAt(Store& store, SavedGame& saved, Notes& notes);
 // Into the run's place, or a free one.
 bool saveGame(Store& store, const SavedGame& saved, Notes& notes);
 // Removes the file of the run's place; the place stays the run's.
