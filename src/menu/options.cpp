@@ -34,6 +34,8 @@ const char* const kHelp = N_(
     "                     medlemmar) vid bordet du öppnar; de hittar det på namnet\n"
     "      --socket=SÖKVÄG    lyssna även på SÖKVÄG för bordet du öppnar\n"
     "      --language=SPRÅK   sv eller en, i stället för miljöns språk\n"
+    "      --turn-time=SEK    sekunder per tur vid bordet du öppnar (0-3600,\n"
+    "                         förval 90, 0 för ingen gräns)\n"
     "  -h, --help         visa den här hjälpen och avsluta\n"
     "  -V, --version      visa versionen och avsluta\n");
 
@@ -57,6 +59,7 @@ constexpr int kNameOption = 256;
 constexpr int kAllowOption = 257;
 constexpr int kSocketOption = 258;
 constexpr int kLanguageOption = 259;
+constexpr int kTurnTimeOption = 260;
 
 const option kLongOptions[] = {
     {"computers", required_argument, nullptr, 'c'},
@@ -68,6 +71,7 @@ const option kLongOptions[] = {
     {"allow", required_argument, nullptr, kAllowOption},
     {"socket", required_argument, nullptr, kSocketOption},
     {"language", required_argument, nullptr, kLanguageOption},
+    {"turn-time", required_argument, nullptr, kTurnTimeOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -329,6 +333,13 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
             case kSocketOption:
                 if (optarg[0] == '\0') return usageError(_("--socket kräver en sökväg"));
                 line.options.socket = optarg;
+                break;
+            case kTurnTimeOption:
+                if (!parseWhole(optarg, kMaxTurnTime, value)) {
+                    return usageError(formatted(_("ogiltig betänketid \"%s\" (ska vara 0-3600 sekunder)"),
+                                                shown(optarg).c_str()));
+                }
+                line.options.turnTime = static_cast<int>(value);
                 break;
             case 'h':
                 return help();

@@ -33,6 +33,8 @@ struct Options {
     // "sv" or "en" when asked for on the command line; empty for what the
     // environment says.
     std::string language;
+    // Seconds a person at the table has for a turn; 0 for no limit.
+    int turnTime = 90;
 };
 
 // What parsing asks main() to do: play with the options, or write the

@@ -88,6 +88,9 @@ std::string noticeText(const Notice& notice) {
         case NoticeKind::Returned: return formatted(_("%s är tillbaka vid bordet."), name);
         case NoticeKind::Hosts: return formatted(_("%s är värd nu."), name);
         case NoticeKind::LeftLobby: return formatted(_("%s lämnade bordet."), name);
+        case NoticeKind::TimeUp: return formatted(_("Tiden tog slut för %s; en dator lade turens kort."), name);
+        case NoticeKind::Away:
+            return formatted(_("%s svarar inte; en dator spelar på platsen tills %s trycker på en tangent."), name, name);
     }
     return "";
 }
@@ -256,9 +259,14 @@ void drawLobby(const Place& seat) {
     if (lobby.tally.games > 0) print("\n", tallyText(lobby.tally), "\n");
     print("\n", _("Andra sätter sig vid bordet med"), "\n  ", seat.join, "\n");
     if (!seat.joinOverSsh.empty()) print(_("och från en annan dator med"), "\n  ", seat.joinOverSsh, "\n");
+    print("\n", lobby.turnTime > 0 ? formatted(_("Tid för varje tur: %d s"), lobby.turnTime)
+                                   : std::string(_("Ingen tidsgräns för turerna")),
+          "\n");
     printNotices(seat);
     print("\n");
-    if (lobby.you != lobby.host) {
+    if (lobby.you != lobby.host && lobby.anyoneStarts && lobby.seats.size() >= 2) {
+        print(_("Värden har inte börjat: Enter börjar spelet, Escape lämnar bordet."));
+    } else if (lobby.you != lobby.host) {
         print(formatted(_("Väntar på att %s börjar spelet. Escape lämnar bordet."),
                         lobby.seats[static_cast<std::size_t>(lobby.host)].name.c_str()));
     } else if (lobby.seats.size() < 2) {
@@ -268,9 +276,20 @@ void drawLobby(const Place& seat) {
     }
 }
 
+// A computer plays the seat while its person is away from the keyboard.
+bool away(const Place& seat) {
+    const SeatView& view = seat.turn.view;
+    return view.computer[static_cast<std::size_t>(view.seat)];
+}
+
 bool myTurn(const Place& seat) {
     const SeatView& view = seat.turn.view;
-    return view.current == view.seat && !view.out[static_cast<std::size_t>(view.seat)];
+    return view.current == view.seat && !view.out[static_cast<std::size_t>(view.seat)] && !away(seat);
+}
+
+// How long the current seat has left, when a clock runs.
+std::string clockText(const Turn& turn) {
+    return turn.secondsLeft < 0 ? "" : formatted(_(" (%d s kvar)"), turn.secondsLeft);
 }
 
 // The notices, the latest few, as lines of their own after a blank one.
@@ -286,16 +305,20 @@ void drawGame(const Place& seat) {
     const SeatView& view = seat.turn.view;
     std::string below = seat.drawn.empty() ? "" : "\n" + seat.drawn + "\n";
     if (seat.turn.fixedDeal) below += "\n" + std::string(_(kFixedDeal)) + "\n";
-    if (!myTurn(seat)) {
-        below += "\n" + formatted(_("Väntar på %s …"), seatName(view, view.current).c_str()) + _(" (Escape: meny)") +
-                 "\n";
+    if (away(seat)) {
+        below += "\n" + std::string(_("En dator spelar för dig. Tryck på en tangent för att ta tillbaka platsen.")) + "\n";
+    } else if (!myTurn(seat)) {
+        below += "\n" + formatted(_("Väntar på %s …"), seatName(view, view.current).c_str()) + clockText(seat.turn) +
+                 _(" (Escape: meny)") + "\n";
+    } else if (seat.turn.secondsLeft >= 0) {
+        below += "\n" + formatted(_("Tid kvar för turen: %d s"), seat.turn.secondsLeft) + "\n";
     }
     drawTurnScreen(view, below + noticeLines(seat));
 }
 
 void drawEnd(const Place& seat) {
     std::string after = noticeLines(seat) + "\n\n";
-    if (seat.end.you == seat.end.host) {
+    if (seat.end.you == seat.end.host || seat.end.anyoneStarts) {
         after += _("Enter börjar ett nytt spel, Escape lämnar bordet.");
     } else {
         const std::string& host = seat.end.winner.names[static_cast<std::size_t>(seat.end.host)];
@@ -381,10 +404,15 @@ bool step(Place& seat) {
         // What was typed at a prompt that is gone is not carried over.
         forgetTypedLine();
         const Key key = readKey();
+        if (seat.stage == Stage::Playing && away(seat) && !isEscape(key)) {
+            sendFrame(seat, MessageType::Back, "");
+            return true;
+        }
         if (seat.stage == Stage::Playing) return !isEscape(key) || openMenu(seat);
         if (isEscape(key)) return false;
-        const bool host = seat.stage == Stage::Lobby ? seat.lobby.you == seat.lobby.host : seat.end.you == seat.end.host;
-        if (isEnter(key) && host) {
+        const bool starts = seat.stage == Stage::Lobby ? seat.lobby.you == seat.lobby.host || seat.lobby.anyoneStarts
+                                                       : seat.end.you == seat.end.host || seat.end.anyoneStarts;
+        if (isEnter(key) && starts) {
             sendFrame(seat, seat.stage == Stage::Lobby ? MessageType::Start : MessageType::Again, "");
         }
     } catch (const WatchedInput&) {
@@ -565,6 +593,7 @@ bool helloFor(const Options& options, Hello& hello) {
     hello.seeded = options.seeded;
     hello.seed = options.seed;
     hello.socket = options.socket;
+    hello.turnTime = options.turnTime;
     for (const std::string& user : options.allow) {
         const passwd* entry = getpwnam(user.c_str());
         if (entry == nullptr) {

@@ -61,7 +61,7 @@ struct Reader {
 };
 
 bool knownType(int type) {
-    return (type >= static_cast<int>(MessageType::Hello) && type <= static_cast<int>(MessageType::Again)) ||
+    return (type >= static_cast<int>(MessageType::Hello) && type <= static_cast<int>(MessageType::Back)) ||
            (type >= static_cast<int>(MessageType::Refused) && type <= static_cast<int>(MessageType::End));
 }
 
@@ -342,6 +342,7 @@ std::string encodeHello(const Hello& hello) {
     for (std::uint32_t group : hello.allowedGroups) out.word(group);
     out.text(hello.socket);
     out.byte(hello.joinOnly);
+    out.signedWord(hello.turnTime);
     return out.bytes;
 }
 
@@ -361,6 +362,7 @@ bool decodeHello(std::string_view body, Hello& hello) {
     for (std::uint32_t& group : hello.allowedGroups) group = in.word();
     hello.socket = in.text(255);
     hello.joinOnly = in.flag();
+    hello.turnTime = in.inRange(in.signedWord(), 0, kMaxTurnTime);
     return in.done() && validTableName(hello.table) && validPersonName(hello.name);
 }
 
@@ -396,6 +398,8 @@ std::string encodeLobby(const Lobby& lobby) {
     writeSeats(out, lobby.seats);
     writeTally(out, lobby.tally);
     out.byte(lobby.fixedDeal);
+    out.signedWord(lobby.turnTime);
+    out.byte(lobby.anyoneStarts);
     return out.bytes;
 }
 
@@ -407,6 +411,8 @@ bool decodeLobby(std::string_view body, Lobby& lobby) {
     lobby.seats = readSeats(in);
     lobby.tally = readTally(in);
     lobby.fixedDeal = in.flag();
+    lobby.turnTime = in.inRange(in.signedWord(), 0, kMaxTurnTime);
+    lobby.anyoneStarts = in.flag();
     const int count = static_cast<int>(lobby.seats.size());
     return in.done() && validTableName(lobby.table) && lobby.host < count && lobby.you < count;
 }
@@ -419,6 +425,7 @@ std::string encodeTurn(const Turn& turn) {
     out.word(static_cast<std::uint32_t>(turn.seenOnTable >> 32));
     out.word(static_cast<std::uint32_t>(turn.seenOnTable));
     out.byte(turn.fixedDeal);
+    out.signedWord(turn.secondsLeft);
     return out.bytes;
 }
 
@@ -430,6 +437,7 @@ bool decodeTurn(std::string_view body, Turn& turn) {
     turn.seenOnTable = static_cast<std::uint64_t>(in.word()) << 32;
     turn.seenOnTable |= in.word();
     turn.fixedDeal = in.flag();
+    turn.secondsLeft = in.inRange(in.signedWord(), -1, kMaxTurnTime);
     return in.done();
 }
 
@@ -442,7 +450,7 @@ std::string encodeNotice(const Notice& notice) {
 
 bool decodeNotice(std::string_view body, Notice& notice) {
     Reader in{body};
-    notice.kind = static_cast<NoticeKind>(in.inRange(in.byte(), 1, static_cast<int>(NoticeKind::LeftLobby)));
+    notice.kind = static_cast<NoticeKind>(in.inRange(in.byte(), 1, static_cast<int>(NoticeKind::Away)));
     notice.name = in.text(kMaxPersonName);
     return in.done() && validPersonName(notice.name);
 }
@@ -453,6 +461,7 @@ std::string encodeEnd(const End& end) {
     out.byte(end.host);
     out.byte(end.you);
     writeTally(out, end.tally);
+    out.byte(end.anyoneStarts);
     return out.bytes;
 }
 
@@ -462,5 +471,6 @@ bool decodeEnd(std::string_view body, End& end) {
     end.host = in.inRange(in.byte(), 0, end.winner.count - 1);
     end.you = in.inRange(in.byte(), 0, end.winner.count - 1);
     end.tally = readTally(in);
+    end.anyoneStarts = in.flag();
     return in.done();
 }

@@ -28,6 +28,8 @@ constexpr std::size_t kMaxPersonName = 32;
 // The news a view carries: more than a screen shows, and few enough that a
 // view with every name and all its news stays well within kMaxBody.
 constexpr std::size_t kMaxNews = 64;
+// The longest turn clock a table may have, in seconds.
+constexpr int kMaxTurnTime = 3600;
 
 enum class MessageType : std::uint8_t {
     // Client to server.
@@ -35,6 +37,8 @@ enum class MessageType : std::uint8_t {
     Start = 2,
     Lay = 3,
     Again = 4,
+    // The person is back at the keyboard of a seat a computer took over.
+    Back = 5,
     // Server to client.
     Refused = 16,
     Lobby = 17,
@@ -92,6 +96,8 @@ struct Hello {
     std::string socket;
     // Only to sit at a table that is open: never to open one.
     bool joinOnly = false;
+    // Seconds a person has for a turn; 0 for no clock.
+    int turnTime = 90;
 };
 
 struct Lay {
@@ -141,6 +147,10 @@ struct Lobby {
     std::vector<LobbySeat> seats;
     Tally tally;
     bool fixedDeal = false;
+    // The table's turn clock in seconds, 0 for none.
+    int turnTime = 0;
+    // The host has let the clock run out: anyone seated may start.
+    bool anyoneStarts = false;
 };
 
 // A seat's view of the game as it stands after a card: the screen a person
@@ -154,9 +164,21 @@ struct Turn {
     int tableCount = 0;
     std::uint64_t seenOnTable = 0;
     bool fixedDeal = false;
+    // Seconds left on the current seat's clock; -1 when none runs.
+    int secondsLeft = -1;
 };
 
-enum class NoticeKind : std::uint8_t { Joined = 1, Left = 2, Returned = 3, Hosts = 4, LeftLobby = 5 };
+// TimeUp: a computer laid a turn's cards for the person; Away: after two
+// such turns a computer plays the seat until its person presses a key.
+enum class NoticeKind : std::uint8_t {
+    Joined = 1,
+    Left = 2,
+    Returned = 3,
+    Hosts = 4,
+    LeftLobby = 5,
+    TimeUp = 6,
+    Away = 7,
+};
 
 // Something that happened at the table that every person there is told.
 struct Notice {
@@ -171,6 +193,7 @@ struct End {
     int host = 0;
     int you = 0;
     Tally tally;
+    bool anyoneStarts = false;
 };
 
 std::string encodeHello(const Hello& hello);

@@ -160,7 +160,7 @@ void leave(Server& server, Client& client) {
     client.table = -1;
     if (found == server.tables.end()) return;
     Outbox out;
-    if (!leaveTable(found->second.table, client.fd, out)) return closeTable(server, found->first);
+    if (!leaveTable(found->second.table, client.fd, now(), out)) return closeTable(server, found->first);
     deliver(server, out);
 }
 
@@ -219,7 +219,7 @@ bool take(Server& server, Client& client, const Frame& frame) {
         return true;
     }
     Outbox out;
-    const bool fine = takeMessage(server.tables.at(client.table).table, client.fd, frame, out);
+    const bool fine = takeMessage(server.tables.at(client.table).table, client.fd, frame, now(), out);
     deliver(server, out);
     return fine;
 }
@@ -310,7 +310,7 @@ void takeAnswers(Server& server) {
         const auto found = server.tables.find(answer.table);
         if (found == server.tables.end()) continue;
         Outbox out;
-        takeThought(found->second.table, answer, out);
+        takeThought(found->second.table, answer, now(), out);
         deliver(server, out);
     }
 }
@@ -349,12 +349,29 @@ bool isListener(const Server& server, int fd) {
                        [&](const auto& entry) { return entry.second.listener == fd; });
 }
 
-// How long the loop may wait: until the next connection's hello is due or
-// accepting may start again, and never more than a second.
+// What the tables' clocks have come to.
+void tickTables(Server& server) {
+    const Millis at = now();
+    for (auto& entry : server.tables) {
+        const Millis due = nextDue(entry.second.table);
+        if (due == 0 || due > at) continue;
+        Outbox out;
+        tickTable(entry.second.table, at, out);
+        deliver(server, out);
+    }
+}
+
+// How long the loop may wait: until a table's clock, the next
+// connection's hello or accepting again is due, and never more than a
+// second. The clocks live here rather than in threads of their own.
 int waitMs(const Server& server) {
     const Millis at = now();
     Millis until = at + 1000;
     if (server.acceptAfter > at) until = std::min(until, server.acceptAfter);
+    for (const auto& entry : server.tables) {
+        const Millis due = nextDue(entry.second.table);
+        if (due != 0) until = std::min(until, due);
+    }
     for (const auto& entry : server.clients) {
         if (entry.second.table < 0) until = std::min(until, entry.second.helloBy);
     }
@@ -390,6 +407,7 @@ void serve(Server& server) {
             }
         }
         dropLaggards(server);
+        tickTables(server);
     }
 }
 

@@ -29,7 +29,8 @@ void tellEveryone(const Table& table, NoticeKind kind, const std::string& name, 
 }
 
 void sendLobby(const Table& table, Outbox& out) {
-    Lobby lobby{table.name, table.host, 0, lobbySeats(table), table.tally, table.fixedDeal};
+    Lobby lobby{table.name, table.host, 0, lobbySeats(table), table.tally, table.fixedDeal, table.turnTime,
+                table.anyoneStarts};
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         lobby.you = static_cast<int>(index);
         say(out, table.seats[index].client, MessageType::Lobby, encodeLobby(lobby));
@@ -57,20 +58,31 @@ SeatView viewAt(const Table& table, int seat) {
     return view;
 }
 
+int secondsLeft(const Table& table) {
+    if (table.deadline == 0) return -1;
+    const Millis left = std::max<Millis>(0, table.deadline - table.now);
+    return static_cast<int>((left + 999) / 1000);
+}
+
 void sendView(const Table& table, int seat, Outbox& out) {
     // Only what lies in plain sight is taken from the current seat's view.
     const View seen = viewOf(table.game);
     say(out, table.seats[static_cast<std::size_t>(seat)].client, MessageType::Turn,
-         encodeTurn({viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable, table.fixedDeal}));
+        encodeTurn({viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable, table.fixedDeal,
+                    secondsLeft(table)}));
 }
 
-void sendViews(const Table& table, Outbox& out) {
-    for (int seat = 0; seat < table.game.count; ++seat) sendView(table, seat, out);
+// Every seat, or all but the one whose turn it is: a person typing a card
+// is never drawn over.
+void sendViews(const Table& table, Outbox& out, bool currentToo = true) {
+    for (int seat = 0; seat < table.game.count; ++seat) {
+        if (currentToo || seat != table.game.current) sendView(table, seat, out);
+    }
 }
 
 // The end screen is the winner's view without the winner's hand.
 void sendEnd(const Table& table, Outbox& out) {
-    End end{viewAt(table, winner(table.game)), table.host, 0, table.tally};
+    End end{viewAt(table, winner(table.game)), table.host, 0, table.tally, table.anyoneStarts};
     end.winner.hand = Hand{};
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         end.you = static_cast<int>(index);
@@ -88,10 +100,42 @@ int firstComputer(const Table& table) {
     return index;
 }
 
-void layAt(Table& table, int position) {
+void chooseHost(Table& table);
+
+// The clock took a whole turn from the seat's person: after two in a row
+// a computer keeps the seat until the person is back at the keyboard.
+void noteLateTurn(Table& table, int at, Outbox& out) {
+    TableSeat& seat = table.seats[static_cast<std::size_t>(at)];
+    if (++table.lateTurns[static_cast<std::size_t>(at)] < 2 || seat.client < 0 || seat.computer) return;
+    seat.computer = true;
+    seat.away = true;
+    tellEveryone(table, NoticeKind::Away, seat.name, out);
+    const int oldHost = table.host;
+    chooseHost(table);
+    if (table.host != oldHost) {
+        tellEveryone(table, NoticeKind::Hosts, table.seats[static_cast<std::size_t>(table.host)].name, out);
+    }
+}
+
+void layAt(Table& table, int position, Outbox& out) {
     Game& game = table.game;
-    if (game.cardsPlayed == 0) noteTurn(table.chronicle, game.current);
+    const int seat = game.current;
+    if (game.cardsPlayed == 0) noteTurn(table.chronicle, seat);
     noteCard(table.chronicle, layCard(game, position, table.random));
+    // The turn is over: the next one has a clock of its own.
+    if (game.cardsPlayed == 0 || gameOver(game)) {
+        table.deadline = 0;
+        if (table.forPerson) {
+            table.forPerson = false;
+            noteLateTurn(table, seat, out);
+        }
+    }
+}
+
+// The host has this long to start before anyone seated may.
+void startClock(Table& table) {
+    table.anyoneStarts = false;
+    table.startBy = table.turnTime > 0 ? table.now + Millis{table.turnTime} * 1000 : 0;
 }
 
 Wins* tallyOf(Table& table, const std::string& name) {
@@ -112,20 +156,31 @@ void tallyGame(Table& table) {
     if (Wins* person = tallyOf(table, won.name)) ++person->wins;
 }
 
+// How often the seats that wait are told how long the current person has.
+constexpr Millis kTickMs = 10000;
+
 // Plays the table on until a person is to lay a card or a computer is
 // thinking, then shows everyone where it stands.
 void advance(Table& table, Outbox& out) {
     if (table.playing && gameOver(table.game)) {
         table.playing = false;
         table.ended = true;
+        table.deadline = 0;
         tallyGame(table);
+        startClock(table);
         sendEnd(table, out);
         return;
     }
     if (!table.playing) return;
-    sendViews(table, out);
     const TableSeat& seat = table.seats[static_cast<std::size_t>(table.game.current)];
-    if (!seat.computer || table.waiting) return;
+    const bool person = !seat.computer && !table.forPerson;
+    if (person && table.deadline == 0 && table.turnTime > 0) {
+        table.deadline = table.now + Millis{table.turnTime} * 1000;
+        table.nextTick = table.now + kTickMs;
+    }
+    if (!person) table.deadline = 0;
+    sendViews(table, out);
+    if (person || table.waiting) return;
     table.waiting = true;
     out.thoughts.push_back({table.id, table.generation, viewOf(table.game), table.level, table.thinking, 0});
 }
@@ -145,14 +200,21 @@ void startGameAt(Table& table, Outbox& out) {
     }
     table.playing = true;
     table.ended = false;
+    table.startBy = 0;
+    table.anyoneStarts = false;
+    table.forPerson = false;
+    table.deadline = 0;
+    table.lateTurns.fill(0);
     advance(table, out);
 }
 
+// The host is a person at the keyboard: when the host has gone or is
+// away, the first who is there hosts.
 void chooseHost(Table& table) {
-    const TableSeat& host = table.seats[static_cast<std::size_t>(table.host)];
-    if (host.client >= 0) return;
+    const auto present = [](const TableSeat& seat) { return seat.client >= 0 && !seat.away; };
+    if (present(table.seats[static_cast<std::size_t>(table.host)])) return;
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
-        if (table.seats[index].client >= 0) {
+        if (present(table.seats[index])) {
             table.host = static_cast<int>(index);
             return;
         }
@@ -199,7 +261,9 @@ bool takeBack(Table& table, int client, uid_t user, const std::string& name, Out
     for (TableSeat& seat : table.seats) {
         if (!seat.person || seat.client >= 0 || seat.name != name || seat.user != user) continue;
         seat.computer = false;
+        seat.away = false;
         seat.client = client;
+        table.lateTurns[static_cast<std::size_t>(seatOf(table, client))] = 0;
         if (table.waiting && seatOf(table, client) == table.game.current) {
             table.waiting = false;
             ++table.generation;
@@ -292,7 +356,8 @@ Table openTable(int id, const Hello& hello, uid_t owner) {
     table.owner = owner;
     table.allowed.assign(hello.allowed.begin(), hello.allowed.end());
     table.allowedGroups.assign(hello.allowedGroups.begin(), hello.allowedGroups.end());
-    for (int computer = 0; computer < hello.computers; ++computer) table.seats.push_back({"", true, false, 0, -1});
+    table.turnTime = hello.turnTime;
+    for (int computer = 0; computer < hello.computers; ++computer) table.seats.push_back({"", true, false, false, 0, -1});
     return table;
 }
 
@@ -310,6 +375,7 @@ int seatOf(const Table& table, int client) {
 
 bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Millis now, Outbox& out,
                RefusalReason& reason) {
+    table.now = now;
     if (!mayJoin(table, user, now)) {
         reason = RefusalReason::TooOften;
         return false;
@@ -324,8 +390,9 @@ bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Millis 
         return false;
     }
     const int at = firstComputer(table);
-    table.seats.insert(table.seats.begin() + at, {uniqueName(table, hello.name), false, true, user, client});
+    table.seats.insert(table.seats.begin() + at, {uniqueName(table, hello.name), false, true, false, user, client});
     if (table.seats[static_cast<std::size_t>(table.host)].client < 0) table.host = at;
+    if (table.seats.size() == 2 && table.startBy == 0 && !table.anyoneStarts) startClock(table);
     tellEveryone(table, NoticeKind::Joined, table.seats[static_cast<std::size_t>(at)].name, out);
     sendLobby(table, out);
     return true;
@@ -333,12 +400,14 @@ bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Millis 
 
 // Before a game the seat goes with its person; during one a computer of
 // the table's level takes it, and the person may come back to it by name.
-bool leaveTable(Table& table, int client, Outbox& out) {
+bool leaveTable(Table& table, int client, Millis now, Outbox& out) {
+    table.now = now;
     const int at = seatOf(table, client);
     if (at < 0) return anyPerson(table);
     TableSeat& seat = table.seats[static_cast<std::size_t>(at)];
     const std::string name = seat.name;
     seat.client = -1;
+    seat.away = false;
     if (!anyPerson(table)) return false;
     const int oldHost = table.host;
     if (table.playing || table.ended) {
@@ -369,25 +438,42 @@ bool leaveTable(Table& table, int client, Outbox& out) {
     return true;
 }
 
-bool takeMessage(Table& table, int client, const Frame& frame, Outbox& out) {
+bool takeMessage(Table& table, int client, const Frame& frame, Millis now, Outbox& out) {
+    table.now = now;
     const int seat = seatOf(table, client);
-    const bool host = seat == table.host;
+    TableSeat& at = table.seats[static_cast<std::size_t>(seat)];
+    const bool starts = seat == table.host || table.anyoneStarts;
     switch (frame.type) {
         case MessageType::Start:
-            if (frame.body.empty() && host && !table.playing && !table.ended && table.seats.size() >= 2) {
+            if (frame.body.empty() && starts && !table.playing && !table.ended && table.seats.size() >= 2) {
                 startGameAt(table, out);
             }
             return frame.body.empty();
         case MessageType::Again:
-            if (frame.body.empty() && host && table.ended) startGameAt(table, out);
+            if (frame.body.empty() && starts && table.ended) startGameAt(table, out);
             return frame.body.empty();
+        case MessageType::Back:
+            if (!frame.body.empty()) return false;
+            if (at.away) {
+                at.away = false;
+                at.computer = false;
+                table.lateTurns[static_cast<std::size_t>(seat)] = 0;
+                if (table.waiting && table.game.current == seat) {
+                    table.waiting = false;
+                    ++table.generation;
+                }
+                tellEveryone(table, NoticeKind::Returned, at.name, out);
+                advance(table, out);
+            }
+            return true;
         case MessageType::Lay: {
             Lay lay;
             if (!decodeLay(frame.body, lay)) return false;
             // A card typed out of turn, after the end or on a stale screen
             // is no fault: the person simply was not to play.
-            if (table.playing && !table.waiting && table.game.current == seat) {
-                layAt(table, lay.position);
+            if (table.playing && !table.waiting && !at.computer && table.game.current == seat) {
+                table.lateTurns[static_cast<std::size_t>(seat)] = 0;
+                layAt(table, lay.position, out);
                 advance(table, out);
             } else if (table.playing) {
                 // The client waits for an answer to its card: the table as
@@ -401,10 +487,40 @@ bool takeMessage(Table& table, int client, const Frame& frame, Outbox& out) {
     }
 }
 
-void takeThought(Table& table, const Thought& thought, Outbox& out) {
+void takeThought(Table& table, const Thought& thought, Millis now, Outbox& out) {
+    table.now = now;
     if (!table.waiting || thought.generation != table.generation || !table.playing) return;
     table.waiting = false;
     table.thinking = thought.random;
-    layAt(table, thought.position);
+    layAt(table, thought.position, out);
     advance(table, out);
+}
+
+void tickTable(Table& table, Millis now, Outbox& out) {
+    table.now = now;
+    if (table.playing && table.deadline != 0 && now >= table.deadline && !table.waiting) {
+        const TableSeat& seat = table.seats[static_cast<std::size_t>(table.game.current)];
+        table.forPerson = true;
+        table.deadline = 0;
+        tellEveryone(table, NoticeKind::TimeUp, seat.name, out);
+        advance(table, out);
+    } else if (table.playing && table.deadline != 0 && now >= table.nextTick) {
+        table.nextTick = now + kTickMs;
+        sendViews(table, out, false);
+    }
+    if (!table.playing && table.startBy != 0 && now >= table.startBy && !table.anyoneStarts) {
+        table.anyoneStarts = true;
+        table.startBy = 0;
+        if (table.ended) {
+            sendEnd(table, out);
+        } else {
+            sendLobby(table, out);
+        }
+    }
+}
+
+Millis nextDue(const Table& table) {
+    if (table.playing && table.deadline != 0) return std::min(table.deadline, table.nextTick);
+    if (!table.playing && table.startBy != 0 && !table.anyoneStarts) return table.startBy;
+    return 0;
 }

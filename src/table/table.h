@@ -4,6 +4,7 @@
 // delivers, so a table can be driven and read without any connection.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ struct TableSeat {
     // person leaves during a game.
     bool computer = false;
     bool person = false;
+    // The person is here but let the clock run out twice: a computer plays
+    // the seat until they press a key.
+    bool away = false;
     uid_t user = 0;
     // The connection of the person sitting here; -1 for none.
     int client = -1;
@@ -63,6 +67,22 @@ struct Table {
     // The games played here and who won them; the next game's first seat
     // follows from how many there have been.
     Tally tally;
+    // The turn clock, in seconds; 0 for none.
+    int turnTime = 0;
+    // The time of what the table is handling now.
+    Millis now = 0;
+    // When the current person's turn runs out; 0 while no clock runs.
+    Millis deadline = 0;
+    // When the seats that wait are next told how long is left.
+    Millis nextTick = 0;
+    // The clock ran out: a computer lays the rest of this turn for the person.
+    bool forPerson = false;
+    // Turns in a row that the clock took from each seat.
+    std::array<int, kMaxPlayers> lateTurns{};
+    // Before a game, when anyone seated may start if the host has not; 0
+    // for never.
+    Millis startBy = 0;
+    bool anyoneStarts = false;
 };
 
 // A card for a computer to choose, from a copy of what its seat may know,
@@ -122,9 +142,15 @@ bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Millis 
                RefusalReason& reason);
 // The person at the connection is gone. False when nobody is left, and the
 // table is to close.
-bool leaveTable(Table& table, int client, Outbox& out);
+bool leaveTable(Table& table, int client, Millis now, Outbox& out);
 // One whole message from a seated connection; false when it was one the
 // client had no business sending.
-bool takeMessage(Table& table, int client, const Frame& frame, Outbox& out);
+bool takeMessage(Table& table, int client, const Frame& frame, Millis now, Outbox& out);
 // A computer's choice has come back.
-void takeThought(Table& table, const Thought& thought, Outbox& out);
+void takeThought(Table& table, const Thought& thought, Millis now, Outbox& out);
+// What the clock does at the time: a turn that has run out is laid by a
+// computer, the seats that wait are told how long is left, and a host who
+// has not started lets anyone start.
+void tickTable(Table& table, Millis now, Outbox& out);
+// When the table's clock next has something to do; 0 for never.
+Millis nextDue(const Table& table);

@@ -128,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"SeedWithBlank", {"--seed= 5"}, 2,
                      "karbunga77: ogiltigt frö \" 5\" (ska vara 0-4294967295)\n" + kTryHelp, ""},
         ArgumentCase{"BadSeedAfterAGoodOne", {"-s", "5", "bar"}, 2, "karbunga77: oväntat argument \"bar\"\n" + kTryHelp, ""},
+        ArgumentCase{"TurnTimeTooLong", {"--table=fika", "--turn-time=3601"}, 2,
+                     "karbunga77: ogiltig betänketid \"3601\" (ska vara 0-3600 sekunder)\n" + kTryHelp, ""},
+        ArgumentCase{"TurnTimeNotANumber", {"--table=fika", "--turn-time=1m"}, 2,
+                     "karbunga77: ogiltig betänketid \"1m\" (ska vara 0-3600 sekunder)\n" + kTryHelp, ""},
         ArgumentCase{"ComputersTooMany", {"--computers=8"}, 2,
                      "karbunga77: ogiltigt antal datorspelare \"8\" (ska vara 0-7)\n" + kTryHelp, ""},
         ArgumentCase{"ComputersNine", {"-c", "9"}, 2,
@@ -221,7 +225,7 @@ TEST(Arguments, LanguageOptionOverTheEnvironment) {
 
 TEST(Arguments, HelpNamesEveryOptionAndTheManualPage) {
     GameRun run = runGame({"--help"});
-    for (const char* word : {"--computers=N", "--level=", "easy", "normal", "hard", "--seed=N", "--stats", "--help", "--version",
+    for (const char* word : {"--turn-time=", "--computers=N", "--level=", "easy", "normal", "hard", "--seed=N", "--stats", "--help", "--version",
                              "man karbunga77", "printf"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }

@@ -625,6 +625,33 @@ TEST(Tables, BrokenFramesDropOnlyTheirSender) {
     EXPECT_TRUE(bo.screenShows("Dina kort"));
 }
 
+// Nobody types: the clock runs out for each in turn, a computer lays for
+// them and everyone is told; after two such turns the seat is handed to
+// a computer until a key brings its person back.
+TEST(Tables, TheClockPlaysForWhoWalksAway) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"}, {"--turn-time=1"});
+    ASSERT_TRUE(seats[1]->screenShows("Tid för varje tur: 1 s")) << seats[1]->screen();
+    seats[0]->type("\r");
+    ASSERT_TRUE(seats[1]->waitFor("Tiden tog slut för anna; en dator lade turens kort.")) << seats[1]->screen();
+    ASSERT_TRUE(seats[1]->waitFor("anna svarar inte; en dator spelar på platsen tills anna trycker på en tangent."))
+        << seats[1]->screen();
+    ASSERT_TRUE(seats[0]->screenShows("En dator spelar för dig. Tryck på en tangent för att ta tillbaka platsen."))
+        << seats[0]->screen();
+    seats[0]->type("x");
+    EXPECT_TRUE(seats[1]->waitFor("anna är tillbaka vid bordet.")) << seats[1]->screen();
+}
+
+// A host who does not start within the clock lets the others start.
+TEST(Tables, AnIdleHostHoldsNobodyUp) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"}, {"--turn-time=1"});
+    ASSERT_TRUE(seats[1]->screenShows("Värden har inte börjat: Enter börjar spelet")) << seats[1]->screen();
+    seats[1]->type("\r");
+    EXPECT_TRUE(seats[1]->screenShows("Dina kort")) << seats[1]->screen();
+    EXPECT_TRUE(seats[0]->screenShows("Dina kort")) << seats[0]->screen();
+}
+
 // What a connection has been sent and not yet read, as frames.
 std::vector<Frame> framesWaiting(int fd) {
     std::string bytes;

@@ -82,7 +82,7 @@ TEST(TableJoins, AnAccountComingAndGoingIsSlowedAlone) {
     for (; client < 40; ++client) {
         if (!joinTable(table, client, kGuest, helloAs("gast"), 500, out, reason)) break;
         ++seated;
-        ASSERT_TRUE(leaveTable(table, client, out));
+        ASSERT_TRUE(leaveTable(table, client, 500, out));
     }
     EXPECT_EQ(seated, 8);
     EXPECT_EQ(reason, RefusalReason::TooOften);
@@ -99,7 +99,7 @@ Frame frameOf(MessageType type, const std::string& body = "") { return {type, bo
 void playOut(Table& table, Outbox& out) {
     for (int cards = 0; table.playing && cards < 5000; ++cards) {
         const int client = table.seats[static_cast<std::size_t>(table.game.current)].client;
-        ASSERT_TRUE(takeMessage(table, client, frameOf(MessageType::Lay, encodeLay({0})), out));
+        ASSERT_TRUE(takeMessage(table, client, frameOf(MessageType::Lay, encodeLay({0})), 0, out));
     }
     ASSERT_TRUE(table.ended);
 }
@@ -110,6 +110,7 @@ TEST(TableEvening, TheFirstSeatTurnsAndTheWinsAreCounted) {
     Hello opening = helloAs("anna");
     opening.seeded = true;
     opening.seed = 99;
+    opening.turnTime = 0;
     Table table = openTable(1, opening, 1000);
     Outbox out;
     RefusalReason reason{};
@@ -117,7 +118,7 @@ TEST(TableEvening, TheFirstSeatTurnsAndTheWinsAreCounted) {
     for (int client = 0; client < 3; ++client) {
         ASSERT_TRUE(joinTable(table, client + 1, 1000, helloAs(names[client]), 0, out, reason));
     }
-    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), out));
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
     std::vector<int> wins(3, 0);
     for (int game = 0; game < 4; ++game) {
         EXPECT_EQ(table.game.current, game % 3) << "game " << game;
@@ -133,11 +134,161 @@ TEST(TableEvening, TheFirstSeatTurnsAndTheWinsAreCounted) {
             EXPECT_EQ(end.tally.people[static_cast<std::size_t>(seat)].wins, wins[static_cast<std::size_t>(seat)]);
         }
         // Only the host starts the next one.
-        ASSERT_TRUE(takeMessage(table, 2, frameOf(MessageType::Again), out));
+        ASSERT_TRUE(takeMessage(table, 2, frameOf(MessageType::Again), 0, out));
         EXPECT_TRUE(table.ended);
-        ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Again), out));
+        ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Again), 0, out));
         EXPECT_TRUE(table.playing);
     }
+}
+
+// The computers' thoughts, thought at once.
+void think(Table& table, Millis now, Outbox& out) {
+    while (!out.thoughts.empty()) {
+        Thought thought = out.thoughts.front();
+        out.thoughts.erase(out.thoughts.begin());
+        thought.position = chooseCard(thought.view, thought.level, thought.random);
+        takeThought(table, thought, now, out);
+    }
+}
+
+std::vector<Notice> noticesIn(const Outbox& out, int client) {
+    std::vector<Notice> notices;
+    for (const Letter& letter : out.letters) {
+        Notice notice;
+        if (letter.client == client && letter.type == MessageType::Notice &&
+            decodeNotice(letter.bytes.substr(kFrameHeader), notice)) {
+            notices.push_back(notice);
+        }
+    }
+    return notices;
+}
+
+// Two people; a table with a clock of the given seconds, its game started
+// at time 0 with anna to play.
+Table clockedTable(int seconds, Outbox& out) {
+    Hello opening = helloAs("anna");
+    opening.seeded = true;
+    opening.seed = 5;
+    opening.turnTime = seconds;
+    Table table = openTable(1, opening, 1000);
+    RefusalReason reason{};
+    EXPECT_TRUE(joinTable(table, 1, 1000, opening, 0, out, reason));
+    EXPECT_TRUE(joinTable(table, 2, 1000, helloAs("bo"), 0, out, reason));
+    EXPECT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+    out = Outbox{};
+    return table;
+}
+
+// Who walks away is played for: when the clock runs out a computer lays
+// the turn and everyone is told; after two such turns in a row the seat
+// is the computer's, and the host someone at the keyboard, until its
+// person presses a key.
+TEST(TableClock, ARunOutTurnIsLaidAndTwoHandTheSeatOver) {
+    Outbox out;
+    Table table = clockedTable(5, out);
+    ASSERT_EQ(table.game.current, 0);
+    EXPECT_EQ(nextDue(table), 5000);
+    tickTable(table, 4999, out);
+    EXPECT_TRUE(out.thoughts.empty());
+    Millis now = 5000;
+    for (int late = 1; late <= 2; ++late) {
+        tickTable(table, now, out);
+        ASSERT_FALSE(out.thoughts.empty()) << "turn " << late;
+        const std::vector<Notice> told = noticesIn(out, 2);
+        ASSERT_FALSE(told.empty());
+        EXPECT_EQ(told.back().kind, NoticeKind::TimeUp);
+        EXPECT_EQ(told.back().name, "anna");
+        // Anna's card, typed too late, is not laid on top of the computer's.
+        const int laid = table.game.cardsPlayed;
+        ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Lay, encodeLay({0})), now, out));
+        EXPECT_EQ(table.game.cardsPlayed, laid);
+        think(table, now, out);
+        if (table.game.current == 0) GTEST_SKIP() << "this deal gives anna two turns in a row";
+        EXPECT_EQ(table.seats[0].computer, late == 2);
+        if (late == 2) {
+            // The second late turn handed the seat over, and the host with it.
+            bool toldAway = false;
+            for (const Notice& notice : noticesIn(out, 2)) {
+                toldAway = toldAway || (notice.kind == NoticeKind::Away && notice.name == "anna");
+            }
+            EXPECT_TRUE(toldAway);
+            EXPECT_TRUE(table.seats[0].away);
+            EXPECT_EQ(table.host, 1);
+        }
+        // Bo has a clock of his own, and lays in time.
+        EXPECT_EQ(nextDue(table), now + 5000);
+        out = Outbox{};
+        while (table.game.current == 1 && table.playing) {
+            ASSERT_TRUE(takeMessage(table, 2, frameOf(MessageType::Lay, encodeLay({0})), now + 100, out));
+        }
+        ASSERT_TRUE(table.playing);
+        ASSERT_EQ(table.game.current, 0);
+        now += 100 + 5000;
+    }
+    // The computer plays on for her with no clock; a key brings her back.
+    ASSERT_TRUE(table.playing);
+    EXPECT_EQ(nextDue(table), 0);
+    out = Outbox{};
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Back), now, out));
+    EXPECT_FALSE(table.seats[0].computer);
+    EXPECT_FALSE(table.seats[0].away);
+    ASSERT_FALSE(noticesIn(out, 2).empty());
+    EXPECT_EQ(noticesIn(out, 2).back().kind, NoticeKind::Returned);
+}
+
+// The seats that wait are told how long is left every ten seconds; the
+// person typing is never drawn over.
+TEST(TableClock, TheWaitingSeatsAreToldTheTimeLeft) {
+    Outbox out;
+    Table table = clockedTable(25, out);
+    EXPECT_EQ(nextDue(table), 10000);
+    tickTable(table, 10000, out);
+    ASSERT_EQ(out.letters.size(), 1u);
+    EXPECT_EQ(out.letters[0].client, 2);
+    Turn turn;
+    ASSERT_TRUE(decodeTurn(out.letters[0].bytes.substr(kFrameHeader), turn));
+    EXPECT_EQ(turn.secondsLeft, 15);
+    EXPECT_EQ(turn.view.current, 0);
+    EXPECT_EQ(nextDue(table), 20000);
+}
+
+TEST(TableClock, NoClockNoTicks) {
+    Outbox out;
+    Table table = clockedTable(0, out);
+    EXPECT_EQ(nextDue(table), 0);
+    tickTable(table, 1000000, out);
+    EXPECT_TRUE(out.letters.empty());
+    EXPECT_TRUE(out.thoughts.empty());
+}
+
+// A host who does not start within the clock lets anyone seated start,
+// before the first game and after each.
+TEST(TableClock, AnIdleHostLetsAnyoneStart) {
+    Hello opening = helloAs("anna");
+    opening.turnTime = 5;
+    Table table = openTable(1, opening, 1000);
+    Outbox out;
+    RefusalReason reason{};
+    ASSERT_TRUE(joinTable(table, 1, 1000, opening, 0, out, reason));
+    ASSERT_TRUE(joinTable(table, 2, 1000, helloAs("bo"), 100, out, reason));
+    EXPECT_EQ(nextDue(table), 5100);
+    ASSERT_TRUE(takeMessage(table, 2, frameOf(MessageType::Start), 5000, out));
+    EXPECT_FALSE(table.playing);
+    out = Outbox{};
+    tickTable(table, 5100, out);
+    Lobby lobby;
+    ASSERT_FALSE(out.letters.empty());
+    ASSERT_TRUE(decodeLobby(out.letters.back().bytes.substr(kFrameHeader), lobby));
+    EXPECT_TRUE(lobby.anyoneStarts);
+    EXPECT_EQ(lobby.turnTime, 5);
+    ASSERT_TRUE(takeMessage(table, 2, frameOf(MessageType::Start), 5200, out));
+    EXPECT_TRUE(table.playing);
+    // At the end the host has the clock's time again.
+    table.turnTime = 0;
+    playOut(table, out);
+    EXPECT_FALSE(table.anyoneStarts);
+    ASSERT_TRUE(takeMessage(table, 2, frameOf(MessageType::Again), 0, out));
+    EXPECT_FALSE(table.playing);
 }
 
 }  // namespace
