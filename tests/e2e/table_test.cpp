@@ -804,12 +804,17 @@ TEST(Tables, ThousandsOfRefusedConnectionsStopNoTable) {
 
     // Two connecting processes: each may hold only so many descriptors.
     constexpr int kPerProcess = 10000;
+    rlimit files{};
+    getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_max < kPerProcess + 64) GTEST_SKIP() << "a process may not hold " << kPerProcess << " descriptors";
     int done[2];
     ASSERT_EQ(pipe(done), 0);
     std::vector<pid_t> connectors;
     for (int process = 0; process < 2; ++process) {
         const pid_t pid = fork();
         if (pid == 0) {
+            files.rlim_cur = files.rlim_max;
+            if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(125);
             if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(126);
             std::vector<int> held;
             for (int count = 0; count < kPerProcess; ++count) {
