@@ -72,7 +72,9 @@ void runMenu(Session& session) {
         // Without the saved game's entry, the entries after it move up one.
         if (!saved && choice >= 2) choice = choice <= 4 ? choice + 1 : 0;
         bool pause = true;
-        switch (choice - 1) {
+        // Entries count from 1; anything below is no entry (and the most
+        // negative number typed has nothing below it to subtract into).
+        switch (choice >= 1 ? choice - 1 : -1) {
             case kNew: pause = mayStartNewGame(session) && playFromMenu(session); break;
             case kSaved: pause = continueSavedGame(session); break;
             case kRules: showRules(); break;

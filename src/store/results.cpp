@@ -10,7 +10,12 @@ namespace {
 constexpr Level kLevels[kLevelCount] = {Level::Easy, Level::Normal, Level::Hard};
 
 // Whole percent, rounded to the nearest.
-int percentOf(int part, int whole) { return whole > 0 ? (part * 200 + whole) / (whole * 2) : 0; }
+// Worked out in 64 bits: a count near the largest int would overflow.
+int percentOf(int part, int whole) {
+    if (whole <= 0) return 0;
+    const std::int64_t wide = whole;
+    return static_cast<int>((std::int64_t{part} * 200 + wide) / (wide * 2));
+}
 
 const char* againstPattern(Level level) {
     switch (level) {
