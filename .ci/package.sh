@@ -61,13 +61,16 @@ MANWIDTH=80 man karbunga77 | grep -q 'kortspel för 2'
 MANWIDTH=80 man -L en karbunga77 | grep -q 'card game for 2'
 printf '3\nx4\n' | LANGUAGE=en /usr/games/karbunga77 | grep -q 'Karbunga 77 :: About'
 printf "$session" | /usr/games/karbunga77 | cmp - package-expected.out
-# The completion as bash loads it: the options, and the levels after --level.
+# The completion as bash loads it: the options, the levels after --level and
+# the choices after --color.
 completion=/usr/share/bash-completion/completions/karbunga77
 bash -c "source $completion; complete -p karbunga77" | grep -q '_karbunga77 karbunga77'
 levels=$(bash -c "source $completion; COMP_WORDS=(karbunga77 --level h); COMP_CWORD=2; _karbunga77; echo \${COMPREPLY[*]}")
 test "$levels" = hard
 options=$(bash -c "source $completion; COMP_WORDS=(karbunga77 --); COMP_CWORD=1; _karbunga77; echo \${COMPREPLY[*]}")
-test "$options" = "--computers= --level= --seed= --table= --name= --allow= --socket= --stats --help --version"
+test "$options" = "--computers= --level= --seed= --table= --name= --allow= --socket= --language= --turn-time= --color= --colour= --stats --help --version"
+colours=$(bash -c "source $completion; COMP_WORDS=(karbunga77 --color = a); COMP_CWORD=3; _karbunga77; echo \${COMPREPLY[*]}")
+test "$colours" = "auto always"
 apt-get remove -y karbunga77
 rm -rf "$prefix" "$root" "$(dirname "$(dirname "${debs[0]}")")" "$(dirname "$(dirname "${debs[1]}")")" \
   package-expected.out package-actual.out

@@ -71,7 +71,7 @@ def ssh_command(port, key, login, terminal="-tt"):
 
 
 def person(work, port, key, name, extra):
-    command = f"env XDG_RUNTIME_DIR={work}/runtime TERM=xterm {GAME} --table=ssh --name={name} {extra}"
+    command = f"env XDG_RUNTIME_DIR={work}/runtime TERM=xterm NO_COLOR=1 {GAME} --table=ssh --name={name} {extra}"
     return subprocess.Popen(ssh_command(port, key, "root", "-tt") + [command],
                             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 

@@ -116,6 +116,17 @@ cmp windows-expected.out windows-actual.out
 grep -q 'Rules (Page 4/4)' windows-actual.out
 echo "windows: English help, mistakes and screens, equal to the POSIX build's"
 
+# Colour to a pipe only when asked for always, and then as on POSIX;
+# NO_COLOR and auto give today's bytes.
+session "$menu_walk" "$posix" --color=always >windows-expected.out
+session "$menu_walk" wine "$exe" --color=always >windows-actual.out
+cmp windows-expected.out windows-actual.out
+grep -q $'\x1b\[1mKarbunga 77 :: Meny\x1b\[0m' windows-actual.out
+session "$menu_walk" env NO_COLOR=1 wine "$exe" --colour=auto >windows-actual.out
+session "$menu_walk" "$posix" >windows-expected.out
+cmp windows-expected.out windows-actual.out
+echo "windows: colour to a pipe only with --color=always, equal to the POSIX build's"
+
 # The same seed and keys give the same game as the POSIX build.
 seeded='1\n3\nabcabcdefdefghighiabc1\n \n'
 session "$seeded" "$posix" --seed=4242 >windows-expected.out

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +53,7 @@ bool skipLineFeed = false;
 bool stopsHeld = false;
 bool stopped = false;
 bool secretOnScreen = false;
+bool colour = false;
 // What asks for the secret's code again after a stop; empty for none.
 std::function<void()> askAgain;
 // What draws the screen shown again from its own content, for a window of
@@ -112,6 +114,30 @@ char32_t decodeCharacter(std::string_view text, std::size_t& length) {
 
 bool endsWord(char c) { return c == ' ' || static_cast<unsigned char>(c) < 0x20; }
 
+// The length of the colour sequence (ESC [ digits m) at the place; 0 for
+// anything else. Colour takes no column and never breaks a word.
+std::size_t colourSequenceLength(std::string_view text, std::size_t at) {
+    if (text.compare(at, 2, "\x1b[") != 0) return 0;
+    std::size_t end = at + 2;
+    while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || text[end] == ';')) ++end;
+    return end < text.size() && text[end] == 'm' ? end + 1 - at : 0;
+}
+
+// The end of the word that starts at the place, colour inside it included.
+std::size_t wordEnd(std::string_view text, std::size_t at) {
+    while (at < text.size()) {
+        const std::size_t sequence = colourSequenceLength(text, at);
+        if (sequence > 0) {
+            at += sequence;
+        } else if (!endsWord(text[at])) {
+            ++at;
+        } else {
+            break;
+        }
+    }
+    return at;
+}
+
 // An escape sequence goes out whole and takes no column; the cursor's
 // home (the clear sequence starts with it) puts it in the first.
 std::size_t copyEscape(std::string_view text, std::size_t at, std::string& out, int& column) {
@@ -136,6 +162,12 @@ void placeWord(std::string_view word, int columns, std::string& out, int& column
         column = 0;
     }
     for (std::size_t at = 0; at < word.size();) {
+        const std::size_t sequence = colourSequenceLength(word, at);
+        if (sequence > 0) {
+            out.append(word.substr(at, sequence));
+            at += sequence;
+            continue;
+        }
         std::size_t length = 0;
         const int characterWidth = platformCharacterWidth(decodeCharacter(word.substr(at), length));
         if (column > 0 && column + characterWidth > columns) {
@@ -152,13 +184,13 @@ std::string wrapped(std::string_view text, int columns, int& column) {
     std::string out;
     for (std::size_t at = 0; at < text.size();) {
         const char c = text[at];
-        if (c == kEscape) {
+        const bool colourStarts = colourSequenceLength(text, at) > 0;
+        if (c == kEscape && !colourStarts) {
             at = copyEscape(text, at, out, column);
             continue;
         }
-        if (!endsWord(c)) {
-            std::size_t end = at;
-            while (end < text.size() && !endsWord(text[end])) ++end;
+        if (!endsWord(c) || colourStarts) {
+            const std::size_t end = wordEnd(text, at);
             placeWord(text.substr(at, end - at), columns, out, column);
             at = end;
             continue;
@@ -242,6 +274,23 @@ void resume() {
         showingSecret();
     }
     redraw();
+}
+
+// A small palette of the terminal's own colours, which its user has made
+// readable on their background, dark or light: bold and five plain colours.
+const char* lookOf(Emphasis emphasis) {
+    switch (emphasis) {
+        case Emphasis::Heading: return "1";
+        case Emphasis::YourTurn: return "1;36";
+        case Emphasis::SumCalm: return "32";
+        case Emphasis::SumNear: return "33";
+        case Emphasis::SumDanger: return "1;31";
+        case Emphasis::Costly: return "31";
+        case Emphasis::Loss: return "31";
+        case Emphasis::Winner: return "1;32";
+        case Emphasis::Notice: return "35";
+    }
+    return "1";
 }
 
 /*** input bytes ***/
@@ -527,9 +576,39 @@ std::string formatted(const char* pattern, ...) {
     return text;
 }
 
-void openConsole() {
+bool colourWanted(ColourChoice choice, const char* noColour, bool terminalShowsColour) {
+    switch (choice) {
+        case ColourChoice::Always: return true;
+        case ColourChoice::Never: return false;
+        case ColourChoice::Auto: break;
+    }
+    return terminalShowsColour && (noColour == nullptr || *noColour == '\0');
+}
+
+void openConsole(ColourChoice choice) {
     resetConsole();
     platformOpen();
+    colour = colourWanted(choice, std::getenv("NO_COLOR"), platformShowsColour());
+}
+
+std::string emphasized(Emphasis emphasis, std::string_view text) {
+    if (!colour || text.empty()) return std::string(text);
+    return std::string("\x1b[") + lookOf(emphasis) + "m" + std::string(text) + "\x1b[0m";
+}
+
+bool colourShown() { return colour; }
+
+std::string withoutColour(std::string_view text) {
+    std::string plain;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t sequence = colourSequenceLength(text, at);
+        if (sequence > 0) {
+            at += sequence;
+        } else {
+            plain.push_back(text[at++]);
+        }
+    }
+    return plain;
 }
 
 void closeConsole() {
@@ -571,6 +650,7 @@ void resetConsole() {
     stopsHeld = false;
     stopped = false;
     secretOnScreen = false;
+    colour = false;
     askAgain = nullptr;
     redrawer = nullptr;
     heldLine.clear();
@@ -604,7 +684,7 @@ SecretLock::SecretLock(std::function<void()> ask) { askAgain = std::move(ask); }
 SecretLock::~SecretLock() { askAgain = nullptr; }
 
 void printUnderlined(std::string_view line, char mark) {
-    print(line, "\n", std::string(static_cast<std::size_t>(displayWidth(line)) + 1, mark), "\n");
+    print(emphasized(Emphasis::Heading, line), "\n", std::string(static_cast<std::size_t>(displayWidth(line)) + 1, mark), "\n");
 }
 
 void printHeading(std::string_view name) { printUnderlined(std::string("Karbunga 77 :: ") + std::string(name), '='); }
@@ -627,6 +707,11 @@ int windowColumns() { return platformColumns(); }
 int displayWidth(std::string_view text) {
     int width = 0;
     for (std::size_t at = 0; at < text.size();) {
+        const std::size_t sequence = colourSequenceLength(text, at);
+        if (sequence > 0) {
+            at += sequence;
+            continue;
+        }
         std::size_t length = 0;
         width += platformCharacterWidth(decodeCharacter(text.substr(at), length));
         at += length;

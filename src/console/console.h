@@ -57,7 +57,13 @@ void chooseLanguage();
 // stand around a number in another order in another language.
 std::string formatted(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 
-void openConsole();
+// Whether the screens are coloured: always, never, or (auto) where the
+// output is a terminal that shows colour and NO_COLOR is unset or empty.
+enum class ColourChoice { Auto, Always, Never };
+bool colourWanted(ColourChoice choice, const char* noColour, bool terminalShowsColour);
+
+// Opens the console, and decides once whether its screens are coloured.
+void openConsole(ColourChoice colour = ColourChoice::Auto);
 // Writes what is left, ends the last line on a terminal, so the shell's
 // prompt starts on one of its own, and gives the terminal back; throws
 // OutputFailed after giving it back when the last of the output failed.
@@ -107,6 +113,27 @@ struct SecretLock {
     SecretLock& operator=(const SecretLock&) = delete;
 };
 
+// What a span of a screen means to the eye. Only emphasis: the words say
+// all of it, so that a screen without colour, or read aloud, loses nothing.
+enum class Emphasis {
+    Heading,
+    YourTurn,
+    // The table sum, by how many cards would cost a chip laid on it.
+    SumCalm,
+    SumNear,
+    SumDanger,
+    // A card in the hand that would cost a chip laid now.
+    Costly,
+    // Chips lost, a bust, a seat going out.
+    Loss,
+    Winner,
+    Notice,
+};
+// The text marked for the terminal while the screens are coloured; the
+// text alone, byte for byte, when they are not.
+std::string emphasized(Emphasis emphasis, std::string_view text);
+bool colourShown();
+
 void print(std::string_view text);
 void print(int number);
 template <typename First, typename Second, typename... Rest>
@@ -124,7 +151,7 @@ void endLine();
 // between words.
 int windowRows();
 int windowColumns();
-// How many columns the text takes on the terminal.
+// How many columns the text takes on the terminal; colour takes none.
 int displayWidth(std::string_view text);
 // How many rows the lines take in the window, broken to its width.
 int rowsTaken(std::string_view lines);

@@ -93,6 +93,14 @@ WriteError platformWriteError();
 bool platformInputIsTerminal();
 bool platformOutputIsTerminal();
 
+// The text with its colour sequences taken out, for a console that would
+// show them as characters (provided by the portable side).
+std::string withoutColour(std::string_view text);
+
+// Whether the output is a terminal that shows colour: on POSIX one with a
+// TERM that is not dumb, on Windows a console that takes escape sequences.
+bool platformShowsColour();
+
 // What empties the screen and its scrollback; empty when nothing can.
 std::string_view platformClearSequence();
 // How many rows the window has: the terminal's own figure, else LINES,

@@ -662,6 +662,9 @@ bool platformInputIsTerminal() { return inputTerminal; }
 
 bool platformOutputIsTerminal() { return outputTerminal; }
 
+// A terminal that can clear knows escape sequences, colour among them.
+bool platformShowsColour() { return canClear; }
+
 std::string_view platformClearSequence() {
     // Home, clear the screen, clear the scrollback: nobody can scroll back
     // to an earlier player's hand.

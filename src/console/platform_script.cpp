@@ -183,6 +183,8 @@ bool platformInputIsTerminal() { return inputTerminal; }
 
 bool platformOutputIsTerminal() { return outputTerminal; }
 
+bool platformShowsColour() { return outputTerminal; }
+
 std::string_view platformClearSequence() { return outputTerminal ? kScriptClear : std::string_view(); }
 
 int platformRows() { return window.rows; }

@@ -275,7 +275,12 @@ int platformPollByte() {
 
 WriteResult platformWrite(const char* data, std::size_t size) {
     std::string_view text(data, size);
+    // A console that takes no escape sequences would show colour as
+    // characters: it gets none, even when colour was asked for always.
+    std::string plain;
     if (outputConsole && !virtualTerminal) {
+        plain = withoutColour(text);
+        text = plain;
         for (std::size_t at = text.find(kClear); at != std::string_view::npos; at = text.find(kClear)) {
             const WriteResult result = writeBytes(output, true, text.data(), at);
             if (result != WriteResult::Written) return result;
@@ -321,6 +326,8 @@ WriteError platformWriteError() {
 }
 
 bool platformOutputIsTerminal() { return outputConsole; }
+
+bool platformShowsColour() { return outputConsole && virtualTerminal; }
 
 EditKeys platformEditKeys() { return EditKeys{}; }
 

@@ -17,9 +17,10 @@ int peopleOf(const Game& game, const Session& session) { return game.count - ses
 // Follows directly on the screen of the card that put the seat out, when
 // others play on; the last person out is told on the end's own screen.
 void showLeaving(int seat) {
-    print("\n\n", kSeparator, "\n\n",
-          formatted(_("Tyvärr!\nSpelare %d, du är ute ur spelet.\n"), seat + 1), "\n",
-          kSeparator, "\n\n", pressAnyKey());
+    std::string leaving = formatted(_("Tyvärr!\nSpelare %d, du är ute ur spelet.\n"), seat + 1);
+    leaving.pop_back();
+    print("\n\n", kSeparator, "\n\n", emphasized(Emphasis::Loss, leaving), "\n\n", kSeparator, "\n\n",
+          pressAnyKey());
     waitForKeyOrStop();
 }
 

@@ -61,15 +61,17 @@ void describe(const LayReport& report) {
             print(_("nästa person måste lägga dubbelt antal kort"));
             return;
         case Effect::AllChips:
-            print(formatted(_("summan blir nu %d.\nDu förlorar alla dina spelmarker och nollställer bordssumman.\n"
-                              "Det är din tur igen"),
-                            report.sum));
+            print(emphasized(Emphasis::Loss,
+                             formatted(_("summan blir nu %d.\nDu förlorar alla dina spelmarker och nollställer "
+                                         "bordssumman.\nDet är din tur igen"),
+                                       report.sum)));
             break;
         case Effect::ChipLost:
-            print(formatted(_("summan blir nu %d.\nDu förlorar en spelmarker"), report.sum));
+            print(emphasized(Emphasis::Loss, formatted(_("summan blir nu %d.\nDu förlorar en spelmarker"), report.sum)));
             break;
         case Effect::Out:
-            print(formatted(_("summan blir nu %d.\nDu har utnyttjat din sista chans"), report.sum));
+            print(emphasized(Emphasis::Loss,
+                             formatted(_("summan blir nu %d.\nDu har utnyttjat din sista chans"), report.sum)));
             return;
         case Effect::Sum:
             print(formatted(_("summan blir nu %d"), report.sum));

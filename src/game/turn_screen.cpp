@@ -9,10 +9,44 @@
 
 namespace {
 
+// The line marked, its line end left out of the mark.
+std::string emphasizedLine(Emphasis emphasis, const std::string& line) {
+    const bool ended = !line.empty() && line.back() == '\n';
+    return emphasized(emphasis, ended ? line.substr(0, line.size() - 1) : line) + (ended ? "\n" : "");
+}
+
+bool costsChips(const PublicCard& card) {
+    return card.effect == Effect::ChipLost || card.effect == Effect::AllChips || card.effect == Effect::Out;
+}
+
+// Whether the card, laid on the sum, would cost its player.
+bool wouldCost(int card, int sum) {
+    const int value = cardValue(card);
+    return value != kReverseCard && value != kDoubleCard && (costsChip(sum + value) || bustsTable(sum + value));
+}
+
+// How dangerous the sum is, by how many of the game's number cards would
+// cost a chip laid on it: few far from a multiple of 11 and from 77, more
+// next to one, and most once a ten or less reaches 77.
+Emphasis sumEmphasis(int sum) {
+    int costly = 0;
+    for (int card = 1; card <= kCardCount; ++card) costly += wouldCost(card, sum);
+    if (costly >= 15) return Emphasis::SumDanger;
+    return costly >= 8 ? Emphasis::SumNear : Emphasis::SumCalm;
+}
+
+// The face of a card in the hand, marked when it is the seat's turn and
+// the card would cost a chip laid now.
+std::string handFace(const SeatView& view, int position) {
+    const int card = view.hand[position - 1];
+    const bool costly = view.seat == view.current && wouldCost(card, view.tableSum);
+    return costly ? emphasized(Emphasis::Costly, cardFace(card)) : cardFace(card);
+}
+
 // What the card did, after "Spelare N lade X". Every line of a seat named
 // by its number stays within 79 columns: the longest, a bust with a 76 by
 // "Spelare 8 (dator)", takes 78.
-std::string effectOf(const PublicCard& card) {
+std::string plainEffectOf(const PublicCard& card) {
     switch (card.effect) {
         case Effect::Reverse: return _(": spelordningen vänds.");
         case Effect::Double: return _(": nästa spelare måste lägga dubbelt antal kort.");
@@ -28,13 +62,15 @@ std::string effectOf(const PublicCard& card) {
     return "";
 }
 
+// What cost chips stands out.
+std::string effectOf(const PublicCard& card) {
+    const std::string effect = plainEffectOf(card);
+    return costsChips(card) ? emphasized(Emphasis::Loss, effect) : effect;
+}
+
 std::string cardLine(const SeatView& view, const PublicCard& card) {
     return formatted(_("%s lade %s"), seatName(view, card.seat).c_str(), cardFace(card.card).c_str()) +
            effectOf(card) + "\n";
-}
-
-bool costsChips(const PublicCard& card) {
-    return card.effect == Effect::ChipLost || card.effect == Effect::AllChips || card.effect == Effect::Out;
 }
 
 /*** the news, condensed to fit the window ***/
@@ -77,12 +113,16 @@ std::string seatLine(const SeatView& view, int seat) {
     }
     const std::string laid =
         formatted(P_("%s lade %d kort", "%s lade %d kort", cards), seatName(view, seat).c_str(), cards);
-    if (out) return laid + _(" och är ute ur spelet.\n");
-    if (allLost) return laid + formatted(_(" och förlorade alla spelmarker (%d kvar).\n"), chipsLeft);
+    if (out) return laid + emphasizedLine(Emphasis::Loss, _(" och är ute ur spelet.\n"));
+    if (allLost) {
+        return laid + emphasizedLine(Emphasis::Loss,
+                                     formatted(_(" och förlorade alla spelmarker (%d kvar).\n"), chipsLeft));
+    }
     if (chipsLost > 0) {
-        return laid + formatted(P_(" och förlorade %d spelmarker (%d kvar).\n",
-                                   " och förlorade %d spelmarker (%d kvar).\n", chipsLost),
-                                chipsLost, chipsLeft);
+        return laid + emphasizedLine(Emphasis::Loss, formatted(P_(" och förlorade %d spelmarker (%d kvar).\n",
+                                                                  " och förlorade %d spelmarker (%d kvar).\n",
+                                                                  chipsLost),
+                                                               chipsLost, chipsLeft));
     }
     return laid + _(" utan att förlora något.\n");
 }
@@ -243,6 +283,13 @@ std::string owedLine(const SeatView& view) {
 
 int peopleCount(const SeatView& view) { return view.count - computerCount(view); }
 
+// The line that says how many cards are owed stands out on the screen of
+// the seat whose turn it is.
+std::string turnLine(const SeatView& view) {
+    const std::string line = owedLine(view);
+    return view.seat == view.current ? emphasized(Emphasis::YourTurn, line) : line;
+}
+
 }  // namespace
 
 std::string seatName(const SeatView& view, int seat) {
@@ -257,7 +304,8 @@ void drawSeatHeading(int seat) {
 }
 
 void drawTurnScreen(const SeatView& view, const std::string& below) {
-    const std::string table = owedLine(view) + "\n\n" + formatted(_("Bordssumma: %d\n"), view.tableSum) +
+    const std::string table = turnLine(view) + "\n\n" +
+                              emphasizedLine(sumEmphasis(view.tableSum), formatted(_("Bordssumma: %d\n"), view.tableSum)) +
                               (view.showTable ? tableLines(view)
                                               : formatted(_("Antal spelmarker: %d\n"), view.chips[view.seat]));
     const bool prompt = view.seat == view.current && !view.out[view.seat];
@@ -277,12 +325,12 @@ void drawTurnScreen(const SeatView& view, const std::string& below) {
         if (hand) {
             cards = _("Dina kort:");
             for (int position = 1; position <= kHandSize; ++position) {
-                cards += formatted("  %d: ", position) + cardFace(view.hand[position - 1]);
+                cards += formatted("  %d: ", position) + handFace(view, position);
             }
             cards += "\n";
         }
         const std::string tight = below.substr(std::min(below.find_first_not_of('\n'), below.size()));
-        const std::string packed = owedLine(view) + "\n" + table.substr(table.find("\n\n") + 2);
+        const std::string packed = turnLine(view) + "\n" + table.substr(table.find("\n\n") + 2);
         if (view.showTable) {
             printNews(view, rows - 2 - rowsTaken(packed) - rowsTaken(cards) - rowsTaken(tight) - (prompt ? 1 : 0),
                       true);
@@ -297,7 +345,7 @@ void drawTurnScreen(const SeatView& view, const std::string& below) {
             print("\n");
             printUnderlined(_("Dina kort"), '-');
             for (int position = 1; position <= kHandSize; ++position) {
-                print(position, ": ", cardFace(view.hand[position - 1]), "\n");
+                print(position, ": ", handFace(view, position), "\n");
             }
         }
         print(below);
@@ -309,7 +357,7 @@ void drawTurnScreen(const SeatView& view, const std::string& below) {
 
 std::string wentOutLines(int seat, const PublicCard& card) {
     const std::string face = cardFace(card.card);
-    return formatted(_("Tyvärr! Spelare %d, du är ute ur spelet.\n"), seat + 1) +
+    return emphasizedLine(Emphasis::Loss, formatted(_("Tyvärr! Spelare %d, du är ute ur spelet.\n"), seat + 1)) +
            formatted(bustsTable(card.sum) ? _("Du lade %s, summan blev %d (77 eller mer) och du hade ingen spelmarker kvar.\n")
                                           : _("Du lade %s, summan blev %d (delbar med 11) och du hade ingen spelmarker kvar.\n"),
                      face.c_str(), card.sum);
@@ -324,11 +372,13 @@ void drawEndScreen(const SeatView& view, const std::string& top, const std::stri
         standings += formatted(_("%d. %s, ute i runda %d\n"), place++, seatName(view, *seat).c_str(),
                                view.leftInRound[*seat]);
     }
-    const std::string winnerLine = peopleCount(view) == 1 && !view.computer[won]
-                                       ? std::string(_("Du vann!\n"))
-                                       : formatted(_("%s vann.\n"), seatName(view, won).c_str());
-    const std::string title = _("Ställning");
-    const std::string underline(static_cast<std::size_t>(displayWidth(title)) + 1, '-');
+    const std::string winnerLine = emphasizedLine(Emphasis::Winner, peopleCount(view) == 1 && !view.computer[won]
+                                                                        ? std::string(_("Du vann!\n"))
+                                                                        : formatted(_("%s vann.\n"),
+                                                                                    seatName(view, won).c_str()));
+    const std::string plainTitle = _("Ställning");
+    const std::string title = emphasized(Emphasis::Heading, plainTitle);
+    const std::string underline(static_cast<std::size_t>(displayWidth(plainTitle)) + 1, '-');
     const std::string notes = footnote.empty() ? "" : footnote + "\n";
     // The pause that follows takes a blank row and its own.
     const int below = after.empty() ? 2 : rowsTaken(after);

@@ -90,7 +90,7 @@ int main(int argc, char* argv[]) {
     startGenerators(options, session);
     session.computers = options.computers;
     session.level = options.level;
-    openConsole();
+    openConsole(options.colour);
     // Only a person at a terminal has games and results kept.
     Keeping keeping{findStore()};
     if (inputFromTerminal()) session.keeping = &keeping;

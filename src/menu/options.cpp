@@ -36,6 +36,8 @@ const char* const kHelp = N_(
     "      --language=SPRÅK   sv eller en, i stället för miljöns språk\n"
     "      --turn-time=SEK    sekunder per tur vid bordet du öppnar (0-3600,\n"
     "                         förval 90, 0 för ingen gräns)\n"
+    "      --color=NÄR    färg på skärmen: auto (förval: i en terminal som kan\n"
+    "                     visa färg, om inte NO_COLOR är satt), always eller never\n"
     "  -h, --help         visa den här hjälpen och avsluta\n"
     "  -V, --version      visa versionen och avsluta\n");
 
@@ -60,6 +62,7 @@ constexpr int kAllowOption = 257;
 constexpr int kSocketOption = 258;
 constexpr int kLanguageOption = 259;
 constexpr int kTurnTimeOption = 260;
+constexpr int kColourOption = 261;
 
 const option kLongOptions[] = {
     {"computers", required_argument, nullptr, 'c'},
@@ -72,6 +75,8 @@ const option kLongOptions[] = {
     {"socket", required_argument, nullptr, kSocketOption},
     {"language", required_argument, nullptr, kLanguageOption},
     {"turn-time", required_argument, nullptr, kTurnTimeOption},
+    {"color", required_argument, nullptr, kColourOption},
+    {"colour", required_argument, nullptr, kColourOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -225,6 +230,19 @@ void parseTable(const std::string& text, Options& options) {
     options.owner = at == std::string::npos ? "" : text.substr(at + 1);
 }
 
+bool colourNamed(const std::string& word, ColourChoice& choice) {
+    if (word == "auto") {
+        choice = ColourChoice::Auto;
+    } else if (word == "always") {
+        choice = ColourChoice::Always;
+    } else if (word == "never") {
+        choice = ColourChoice::Never;
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Options that belong to a table need one.
 CommandLine checkTable(const CommandLine& line) {
     const Options& options = line.options;
@@ -340,6 +358,12 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                                                 shown(optarg).c_str()));
                 }
                 line.options.turnTime = static_cast<int>(value);
+                break;
+            case kColourOption:
+                if (!colourNamed(optarg, line.options.colour)) {
+                    return usageError(formatted(_("ogiltigt val av färg \"%s\" (ska vara auto, always eller never)"),
+                                                shown(optarg).c_str()));
+                }
                 break;
             case 'h':
                 return help();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../computer/computer.h"
+#include "../console/console.h"
 
 struct Options {
     // Without a seed the generator starts from the system's randomness.
@@ -35,6 +36,7 @@ struct Options {
     std::string language;
     // Seconds a person at the table has for a turn; 0 for no limit.
     int turnTime = 90;
+    ColourChoice colour = ColourChoice::Auto;
 };
 
 // What parsing asks main() to do: play with the options, or write the

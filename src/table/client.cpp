@@ -176,7 +176,7 @@ void receive(Place& seat, bool wait) {
 void printNotices(const Place& seat) {
     if (seat.notices.empty()) return;
     print("\n");
-    for (const std::string& notice : seat.notices) print(notice, "\n");
+    for (const std::string& notice : seat.notices) print(emphasized(Emphasis::Notice, notice), "\n");
 }
 
 // This machine's name, for the command that reaches it over SSH.
@@ -205,7 +205,7 @@ std::string programForOthers() {
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string path(self, length > 0 ? static_cast<std::size_t>(length) : 0);
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || !printableText(path)) return "karbunga77";
+    if (slash == std::string::npos || !validPersonName(path.size() <= 255 ? path : "")) return "karbunga77";
     const std::string folder = path.substr(0, slash);
     for (const char* usual : {"/usr/local/bin", "/usr/bin", "/bin", "/usr/local/games", "/usr/games"}) {
         if (folder == usual && path.substr(slash + 1) == "karbunga77") return "karbunga77";
@@ -653,7 +653,7 @@ std::string leavingText(const Place& seat, const Options& options) {
 // The console, until the person leaves or the connection ends; the
 // status to exit with.
 int sitAtTable(Place& seat, const Options& options) {
-    openConsole();
+    openConsole(options.colour);
     watchInput(seat.fd);
     std::string ending;
     int status = 0;

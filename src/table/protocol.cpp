@@ -306,10 +306,8 @@ bool validTableName(std::string_view name) {
     return !name.empty() && name.size() <= kMaxTableName && everyCharacter(name, tableLetter);
 }
 
-bool printableText(std::string_view text) { return everyCharacter(text, printable); }
-
 bool validPersonName(std::string_view name) {
-    return !name.empty() && name.size() <= kMaxPersonName && printableText(name);
+    return !name.empty() && name.size() <= kMaxPersonName && everyCharacter(name, printable);
 }
 
 NameFault personNameFault(std::string_view name) {

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -106,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentCase{"Version", {"--version"}, 0, "", "karbunga77 1.2.4\n"},
         ArgumentCase{"ShortVersion", {"-V"}, 0, "", "karbunga77 1.2.4\n"},
         ArgumentCase{"Operand", {"foo"}, 2, "karbunga77: oväntat argument \"foo\"\n" + kTryHelp, ""},
-        ArgumentCase{"UnknownLong", {"--colour"}, 2, "karbunga77: okänd flagga \"--colour\"\n" + kTryHelp, ""},
+        ArgumentCase{"UnknownLong", {"--sound"}, 2, "karbunga77: okänd flagga \"--sound\"\n" + kTryHelp, ""},
         ArgumentCase{"UnknownShort", {"-x"}, 2, "karbunga77: okänd flagga \"-x\"\n" + kTryHelp, ""},
-        ArgumentCase{"UnknownLongWithValue", {"--colour=red"}, 2, "karbunga77: okänd flagga \"--colour\"\n" + kTryHelp, ""},
+        ArgumentCase{"UnknownLongWithValue", {"--sound=loud"}, 2, "karbunga77: okänd flagga \"--sound\"\n" + kTryHelp, ""},
         ArgumentCase{"HelpTakesNoValue", {"--help=yes"}, 2, "karbunga77: flaggan \"--help\" tar inget värde\n" + kTryHelp, ""},
         ArgumentCase{"PrefixOfHelpTakesNoValue", {"--he=1"}, 2, "karbunga77: flaggan \"--he\" tar inget värde\n" + kTryHelp, ""},
         ArgumentCase{"ColonIsNoOption", {"-:"}, 2, "karbunga77: okänd flagga \"-:\"\n" + kTryHelp, ""},
@@ -209,7 +210,16 @@ INSTANTIATE_TEST_SUITE_P(
                      ""},
 
         ArgumentCase{"NameWithoutTable", {"--name=anna"}, 2,
-                     "karbunga77: flaggorna --name, --allow och --socket gäller bara med --table\n" + kTryHelp, ""}),
+                     "karbunga77: flaggorna --name, --allow och --socket gäller bara med --table\n" + kTryHelp, ""},
+        ArgumentCase{"ColourUnknown", {"--color=red"}, 2,
+                     "karbunga77: ogiltigt val av färg \"red\" (ska vara auto, always eller never)\n" + kTryHelp, ""},
+        ArgumentCase{"ColourIsCaseSensitive", {"--colour=Always"}, 2,
+                     "karbunga77: ogiltigt val av färg \"Always\" (ska vara auto, always eller never)\n" + kTryHelp,
+                     ""},
+        ArgumentCase{"ColourWithoutValue", {"--color"}, 2,
+                     "karbunga77: flaggan \"--color\" kräver ett värde\n" + kTryHelp, ""},
+        ArgumentCase{"ColourNeverPlays", {"--colour=never"}, 0, "", "Karbunga 77 :: Meny\n"},
+        ArgumentCase{"ColourAutoPlaysWithoutColourInAPipe", {"--color=auto"}, 0, "", "Karbunga 77 :: Meny\n"}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
 // --language wins over the environment, either way, and its abbreviation
@@ -222,6 +232,93 @@ TEST(Arguments, LanguageOptionOverTheEnvironment) {
     GameRun help = runGame({"--help", "--language=en"});
     EXPECT_NE(help.out.find("--language=LANG"), std::string::npos) << help.out;
 }
+
+// What the game writes when its output is a pseudo-terminal, the input
+// typed there too, with the environment set ("NAME=value", or "NAME" alone
+// to unset it).
+std::string runOnTerminal(const std::vector<std::string>& args, const std::string& input,
+                          const std::vector<std::string>& environment) {
+    int master = -1, slave = -1;
+    winsize size{24, 80, 0, 0};
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return "";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(master);
+        setsid();
+        ioctl(slave, TIOCSCTTY, 0);
+        for (int fd : {0, 1, 2}) dup2(slave, fd);
+        for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) unsetenv(variable);
+        for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
+        execGame(args);
+    }
+    close(slave);
+    ssize_t written = write(master, input.data(), input.size());
+    (void)written;
+    std::string shown;
+    char buffer[4096];
+    pollfd ready{master, POLLIN, 0};
+    // The terminal reports an error once the game has ended and closed it.
+    while (poll(&ready, 1, 10000) > 0) {
+        ssize_t got = read(master, buffer, sizeof buffer);
+        if (got <= 0) break;
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(master);
+    waitpid(pid, nullptr, 0);
+    // The terminal ends its lines with CR LF.
+    std::string text;
+    for (std::size_t at = 0; at < shown.size(); ++at) {
+        if (shown.compare(at, 2, "\r\n") != 0) text.push_back(shown[at]);
+    }
+    return text;
+}
+
+struct ColourCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> environment;
+    bool terminal;
+    bool coloured;
+};
+
+class ColourOutput : public testing::TestWithParam<ColourCase> {};
+
+// The menu and the About screen: coloured headings where colour is wanted,
+// and otherwise today's bytes with no escape sequence but the clear.
+TEST_P(ColourOutput, CarriesColourOnlyWhereWanted) {
+    const ColourCase& param = GetParam();
+    const std::string input = "3\nx4\n";
+    const std::string shown = param.terminal ? runOnTerminal(param.args, input, param.environment)
+                                             : runGame(param.args, input, param.environment).out;
+    ASSERT_NE(shown.find("Karbunga 77 :: Om"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("\x1b[1mKarbunga 77 :: Meny\x1b[0m\n") != std::string::npos, param.coloured) << shown;
+    EXPECT_EQ(shown.find("\x1b[1mKarbunga 77 :: Om\x1b[0m\n") != std::string::npos, param.coloured) << shown;
+    if (!param.coloured) {
+        EXPECT_EQ(shown.find("\x1b[0m"), std::string::npos) << shown;
+    }
+    if (!param.terminal && !param.coloured) {
+        EXPECT_EQ(shown.find('\x1b'), std::string::npos) << shown;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ColourOutput,
+    testing::Values(
+        ColourCase{"TerminalByDefault", {}, {"TERM=xterm", "NO_COLOR"}, true, true},
+        ColourCase{"TerminalAuto", {"--color=auto"}, {"TERM=xterm-256color", "NO_COLOR"}, true, true},
+        ColourCase{"TerminalWithNoColour", {}, {"TERM=xterm", "NO_COLOR=1"}, true, false},
+        ColourCase{"TerminalWithNoColourEmpty", {}, {"TERM=xterm", "NO_COLOR="}, true, true},
+        ColourCase{"DumbTerminal", {}, {"TERM=dumb", "NO_COLOR"}, true, false},
+        ColourCase{"TerminalWithoutTerm", {}, {"TERM", "NO_COLOR"}, true, false},
+        ColourCase{"TerminalNever", {"--color=never"}, {"TERM=xterm", "NO_COLOR"}, true, false},
+        ColourCase{"TerminalAlwaysDespiteNoColour", {"--colour=always"}, {"TERM=xterm", "NO_COLOR=1"}, true, true},
+        ColourCase{"DumbTerminalAlways", {"--color=always"}, {"TERM=dumb", "NO_COLOR"}, true, true},
+        ColourCase{"LastChoiceCounts", {"--color=always", "--color=never"}, {"TERM=xterm", "NO_COLOR"}, true, false},
+        ColourCase{"Pipe", {}, {"TERM=xterm", "NO_COLOR"}, false, false},
+        ColourCase{"PipeAuto", {"--colour=auto"}, {"TERM=xterm", "NO_COLOR"}, false, false},
+        ColourCase{"PipeAlways", {"--color=always"}, {"TERM=xterm", "NO_COLOR"}, false, true},
+        ColourCase{"PipeNever", {"--color=never"}, {"TERM=xterm", "NO_COLOR"}, false, false}),
+    [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.name); });
 
 TEST(Arguments, HelpNamesEveryOptionAndTheManualPage) {
     GameRun run = runGame({"--help"});

@@ -132,6 +132,8 @@ public:
             if (slave_ > 2) close(slave_);
             for (const char* variable : {"LANGUAGE", "LANG", "LC_ALL", "LC_MESSAGES", "LC_CTYPE"}) unsetenv(variable);
             setenv("TERM", "xterm", 1);
+            // The screens are checked without colour, which has tests of its own.
+            setenv("NO_COLOR", "1", 1);
             putenv(const_cast<char*>(xdg.c_str()));
             const rlimit limit{files, files};
             if (files != 0 && setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(126);

@@ -76,6 +76,8 @@ public:
             close(master_);
             setsid();
             ioctl(slave_, TIOCSCTTY, 0);
+            // These screens are checked without colour; colour has tests of its own.
+            setenv("NO_COLOR", "1", 1);
             for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
             if (prepare) prepare(slave_);
             execGameOn(slave_, args);
@@ -868,6 +870,7 @@ private:
     [[noreturn]] void runShell() {
         setsid();
         ioctl(slave_, TIOCSCTTY, 0);
+        setenv("NO_COLOR", "1", 1);
         signal(SIGTTOU, SIG_IGN);
         pid_t game = fork();
         if (game == 0) {
