@@ -370,24 +370,49 @@ Key utf8Key(int lead) {
     return ordinaryKey(codePoint, text, expected + 1);
 }
 
-// The rest of ESC [ parameters intermediates final; 1 when it was F1
-// (ESC [ 1 1 ~). The Linux console's function keys F1-F5 are ESC [ [ and a
+// What a key's own sequence told: F1, a move, or nothing that matters.
+struct Told {
+    int function = 0;
+    Key::Move move = Key::Move::None;
+};
+
+Key::Move moveOfFinal(int final) {
+    switch (final) {
+        case 'A': return Key::Move::Up;
+        case 'B': return Key::Move::Down;
+        case 'C': return Key::Move::Right;
+        case 'D': return Key::Move::Left;
+        case 'H': return Key::Move::Home;
+        case 'F': return Key::Move::End;
+        default: return Key::Move::None;
+    }
+}
+
+// The rest of ESC [ parameters intermediates final: F1 (ESC [ 1 1 ~), an
+// arrow, Home (ESC [ H, ESC [ 1 ~, ESC [ 7 ~) or End (ESC [ F, ESC [ 4 ~,
+// ESC [ 8 ~). The Linux console's function keys F1-F5 are ESC [ [ and a
 // letter.
-int skipControlSequence() {
+Told skipControlSequence() {
     int byte = nextByte(kEscapeWaitMs);
-    if (byte == '[') return nextByte(kEscapeWaitMs) == 'A' ? 1 : 0;
+    if (byte == '[') return Told{nextByte(kEscapeWaitMs) == 'A' ? 1 : 0};
     std::string parameters;
     for (int length = 0; length < kMaxSequenceLength; ++length) {
-        if (byte == kTimedOut) return 0;
-        if (byte >= 0x40 && byte <= 0x7e) return byte == '~' && parameters == "11" ? 1 : 0;
+        if (byte == kTimedOut) return {};
+        if (byte >= 0x40 && byte <= 0x7e) {
+            if (byte != '~') return Told{0, parameters.empty() ? moveOfFinal(byte) : Key::Move::None};
+            if (parameters == "11") return Told{1};
+            if (parameters == "1" || parameters == "7") return Told{0, Key::Move::Home};
+            if (parameters == "4" || parameters == "8") return Told{0, Key::Move::End};
+            return {};
+        }
         if (byte < 0x20 || byte > 0x3f) {
             pushBack(byte);
-            return 0;
+            return {};
         }
         parameters.push_back(static_cast<char>(byte));
         byte = nextByte(kEscapeWaitMs);
     }
-    return 0;
+    return {};
 }
 
 Key readKeyAfter(int byte);
@@ -408,15 +433,19 @@ Key keyAfterEscape() {
     }
     // Only the key's own sequence tells a function key; after Alt it is
     // just a key.
-    int function = 0;
+    Told told;
     if (next == '[') {
-        function = skipControlSequence();
+        told = skipControlSequence();
     } else if (next == 'O') {
-        function = nextByte(kEscapeWaitMs) == 'P' ? 1 : 0;
+        const int final = nextByte(kEscapeWaitMs);
+        told = final == 'P' ? Told{1} : Told{0, moveOfFinal(final)};
     } else {
         readKeyAfter(next);
     }
-    if (alone) key.function = function;
+    if (alone) {
+        key.function = told.function;
+        key.move = told.move;
+    }
     return key;
 }
 

@@ -185,6 +185,8 @@ struct Key {
     int textLength = 0;
     // Which function key an extended key was, where it matters: 1 for F1.
     int function = 0;
+    // Which arrow, Home or End an extended key was, where it matters.
+    enum class Move { None, Left, Right, Up, Down, Home, End } move = Move::None;
 };
 Key readKey();
 

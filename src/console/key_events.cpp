@@ -44,6 +44,20 @@ char16_t characterOfKey(int virtualKey) {
     }
 }
 
+// The arrows, Home and End as a terminal sends them; none for other keys.
+const char* sequenceOfKey(int virtualKey) {
+    using namespace virtual_key;
+    switch (virtualKey) {
+        case kLeft: return "\x1b[D";
+        case kRight: return "\x1b[C";
+        case kUp: return "\x1b[A";
+        case kDown: return "\x1b[B";
+        case kHome: return "\x1b[H";
+        case kEnd: return "\x1b[F";
+        default: return nullptr;
+    }
+}
+
 }  // namespace
 
 void translateKeyEvent(const KeyEvent& event, std::string& out, char16_t& highSurrogate) {
@@ -55,6 +69,8 @@ void translateKeyEvent(const KeyEvent& event, std::string& out, char16_t& highSu
         if (event.virtualKey == virtual_key::kF1 && unit == 0 && !event.alt) {
             // F1 opens the game's menu: it is told apart, as a terminal does.
             out.append("\x1bOP");
+        } else if (unit == 0 && !event.alt && sequenceOfKey(event.virtualKey) != nullptr) {
+            out.append(sequenceOfKey(event.virtualKey));
         } else if (unit == 0 || altCombination) {
             // Which key it was does not matter, only that it is one key.
             out.append("\x1b[~");

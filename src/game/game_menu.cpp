@@ -14,6 +14,27 @@
 
 namespace {
 
+// The tips think with a generator of their own, seeded from the position:
+// asked again, they say the same, and asking changes nothing the
+// computers or the deal will do.
+ComputerRandom tipsRandom(const View& view) {
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    auto mix = [&hash](std::uint64_t value) {
+        hash ^= value;
+        hash *= 0x100000001b3u;
+    };
+    for (int card : view.hand) mix(static_cast<std::uint64_t>(card));
+    for (int seat = 0; seat < view.count; ++seat) {
+        mix(static_cast<std::uint64_t>(view.chips[seat] * 2 + view.out[seat]));
+    }
+    for (int value : {view.seat, view.count, view.tableSum, view.cardsToPlay, view.cardsPlayed, view.multiplier,
+                      view.direction, view.tableCount}) {
+        mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)));
+    }
+    mix(view.seenOnTable);
+    return ComputerRandom{hash};
+}
+
 enum Choice { kGoOn = 1, kAdvice = 2, kRules = 3, kEnd = 4, kSave = 5 };
 
 // The entries of the menu in the order shown: without a game to advise
@@ -67,36 +88,12 @@ std::string effectNow(const View& view, int card) {
     return formatted(_("summan %d, kostar en spelmarker"), sum);
 }
 
-// The tips think with a generator of their own, seeded from the position:
-// asked again, they say the same, and asking changes nothing the
-// computers or the deal will do.
-ComputerRandom tipsRandom(const View& view) {
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    auto mix = [&hash](std::uint64_t value) {
-        hash ^= value;
-        hash *= 0x100000001b3u;
-    };
-    for (int card : view.hand) mix(static_cast<std::uint64_t>(card));
-    for (int seat = 0; seat < view.count; ++seat) {
-        mix(static_cast<std::uint64_t>(view.chips[seat] * 2 + view.out[seat]));
-    }
-    for (int value : {view.seat, view.count, view.tableSum, view.cardsToPlay, view.cardsPlayed, view.multiplier,
-                      view.direction, view.tableCount}) {
-        mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(value)));
-    }
-    mix(view.seenOnTable);
-    return ComputerRandom{hash};
-}
-
 // What the hard level makes of the hand, from this seat's view alone: the
 // chance to win after each card, what the card does now, and the card it
 // would lay. The noise is the widest 95% margin of the figures shown.
 void showAdvice(const View& view) {
-    ComputerRandom random = tipsRandom(view);
-    const HandEstimate estimate = estimateHand(view, random);
-    double widest = 0.0;
-    for (double error : estimate.error) widest = std::max(widest, error);
-    const int margin = static_cast<int>(std::ceil(196 * widest));
+    int margin = 0;
+    const HandEstimate estimate = tipsEstimate(view, margin);
     clearScreen();
     printHeading(_("Tips"));
     print("\n", formatted(P_("Chans att vinna spelet efter varje kort (±%d procentenhet):\n",
@@ -163,6 +160,15 @@ void runMenuFor(const View* view, const KeptGame* kept, const std::string* table
 }
 
 }  // namespace
+
+HandEstimate tipsEstimate(const View& view, int& margin) {
+    ComputerRandom random = tipsRandom(view);
+    const HandEstimate estimate = estimateHand(view, random);
+    double widest = 0.0;
+    for (double error : estimate.error) widest = std::max(widest, error);
+    margin = static_cast<int>(std::ceil(196 * widest));
+    return estimate;
+}
 
 void runGameMenu(const Game* game, const KeptGame* kept) {
     if (game == nullptr) return runSeatMenu(nullptr, kept);

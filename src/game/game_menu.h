@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "../computer/computer.h"
+#include "../computer/search.h"
 #include "../engine/engine.h"
 
 struct KeptGame;
@@ -28,6 +29,12 @@ void runSeatMenu(const View* view, const KeptGame* kept = nullptr);
 // headed with the table's name, its last entry leaves the table
 // (GameAbandoned). Tips only with a view.
 void runTableMenu(const View* view, const std::string& table);
+
+// What the hard level makes of the seat's hand, as the tips show it: the
+// chance to win after each card and the card it would lay, from the seat's
+// view alone, the same each time it is asked. margin is the widest 95%
+// margin of the figures, in percentage points.
+HandEstimate tipsEstimate(const View& view, int& margin);
 
 // Asks the question until j or n is typed (Escape is no): a stray key
 // decides nothing.

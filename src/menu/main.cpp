@@ -5,6 +5,7 @@
 #include "../console/console.h"
 #include "../console/platform.h"
 #include "../game/keeping.h"
+#include "../game/replay.h"
 #include "menu.h"
 #include "options.h"
 #ifndef _WIN32
@@ -66,8 +67,19 @@ int main(int argc, char* argv[]) {
     }
     chooseLanguage();
     const CommandLine line = parseCommandLine(static_cast<int>(arguments.size()), words.data());
+    if (line.replay) {
+        try {
+            return replayKeptGame(line.replayOf);
+        } catch (const EndOfInput&) {
+            closeConsole();
+            return 0;
+        } catch (const OutputFailed& failure) {
+            return outputFailed(failure);
+        }
+    }
     if (!line.play) {
         try {
+            if (line.games) listKeptGames();
             if (line.stats) writeResults();
             writeMessage(false, line.out);
             writeMessage(true, line.err);

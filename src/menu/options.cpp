@@ -26,6 +26,9 @@ const char* const kHelp = N_(
     "  -s, --seed=N       blanda korten från fröet N (0-4294967295) i stället för\n"
     "                     slumpen; samma frö och samma tangenter ger samma spel\n"
     "  -S, --stats        visa resultaten mot datorn och avsluta\n"
+    "  -G, --games        lista de arkiverade spelen och avsluta\n"
+    "      --replay[=N|FIL]  spela upp arkiverat spel N (förval: det senaste) eller\n"
+    "                     spelet i filen FIL, kort för kort\n"
     "  -t, --table=NAMN   sätt dig vid bordet NAMN, var och en i sin egen terminal\n"
     "                     (öppnar bordet om ingen har gjort det)\n"
     "      --table=NAMN@ANV   bara bordet NAMN som användaren ANV håller\n"
@@ -56,19 +59,22 @@ const char* const kHelpInput = N_(
     "Mer information: man karbunga77\n");
 #endif
 
-constexpr const char* kShortOptions = ":c:l:s:St:hV";
+constexpr const char* kShortOptions = ":c:l:s:SGt:hV";
 constexpr int kNameOption = 256;
 constexpr int kAllowOption = 257;
 constexpr int kSocketOption = 258;
 constexpr int kLanguageOption = 259;
 constexpr int kTurnTimeOption = 260;
 constexpr int kColourOption = 261;
+constexpr int kReplayOption = 262;
 
 const option kLongOptions[] = {
     {"computers", required_argument, nullptr, 'c'},
     {"level", required_argument, nullptr, 'l'},
     {"seed", required_argument, nullptr, 's'},
     {"stats", no_argument, nullptr, 'S'},
+    {"games", no_argument, nullptr, 'G'},
+    {"replay", optional_argument, nullptr, kReplayOption},
     {"table", required_argument, nullptr, 't'},
     {"name", required_argument, nullptr, kNameOption},
     {"allow", required_argument, nullptr, kAllowOption},
@@ -320,6 +326,14 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
             case 'S':
                 line.stats = true;
                 break;
+            case 'G':
+                line.games = true;
+                break;
+            case kReplayOption:
+                if (optarg != nullptr && optarg[0] == '\0') return usageError(_("--replay= kräver ett nummer eller en fil"));
+                line.replay = true;
+                line.replayOf = optarg != nullptr ? optarg : "";
+                break;
             case 't':
                 parseTable(optarg, line.options);
                 if (!validTableName(line.options.table)) {
@@ -378,6 +392,6 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     if (optind < argc) return usageError(formatted(_("oväntat argument \"%s\""), shown(argv[optind]).c_str()));
     // The results are shown instead of a game, after every option has
     // been checked.
-    if (line.stats) line.play = false;
+    if (line.stats || line.games || line.replay) line.play = false;
     return checkTable(line);
 }

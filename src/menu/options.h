@@ -45,6 +45,11 @@ struct CommandLine {
     bool play = false;
     // Write the results against the computer first.
     bool stats = false;
+    // List the kept games.
+    bool games = false;
+    // Step through a kept game: its number, a file, or empty for the last.
+    bool replay = false;
+    std::string replayOf;
     int status = 0;
     std::string out;
     std::string err;

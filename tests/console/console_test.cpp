@@ -235,6 +235,25 @@ INSTANTIATE_TEST_SUITE_P(Inputs, Typeahead,
                                          TypeaheadCase{"Pipe", false, U"\rab"}),
                          [](const testing::TestParamInfo<TypeaheadCase>& info) { return std::string(info.param.name); });
 
+// The arrows, Home and End in the forms terminals send them; with Alt, or
+// with a modifier parameter, a key is only an extended key.
+TEST(Keys, ArrowsHomeAndEndAreToldApart) {
+    const std::pair<const char*, Key::Move> cases[] = {
+        {"\x1b[C", Key::Move::Right}, {"\x1b[D", Key::Move::Left},  {"\x1bOC", Key::Move::Right},
+        {"\x1b[A", Key::Move::Up},    {"\x1b[B", Key::Move::Down},  {"\x1b[H", Key::Move::Home},
+        {"\x1bOH", Key::Move::Home},  {"\x1b[1~", Key::Move::Home}, {"\x1b[7~", Key::Move::Home},
+        {"\x1b[F", Key::Move::End},   {"\x1b[4~", Key::Move::End},  {"\x1b[8~", Key::Move::End},
+        {"\x1b[1;5C", Key::Move::None}, {"\x1b\x1b[C", Key::Move::None}, {"\x1b[11~", Key::Move::None},
+    };
+    for (const auto& [keys, move] : cases) {
+        resetAll();
+        scriptType(keys);
+        const Key key = readKey();
+        EXPECT_TRUE(key.extended) << keys + 1;
+        EXPECT_EQ(key.move, move) << keys + 1;
+    }
+}
+
 TEST(Keys, PauseTakesAnExtendedKeyWhole) {
     resetAll();
     scriptType("\x1b[1;5Az");

@@ -41,7 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         EventCase{"Repeated", {key('A', u'a', true, 3)}, "aaa"},
         EventCase{"LetterBeyondAscii", {key(0xdd, u'å')}, "å"},
         EventCase{"SurrogatePair", {key(0, 0xd83c), key(0, 0xdca1)}, "\xf0\x9f\x82\xa1"},
-        EventCase{"ArrowIsOneExtendedKey", {key(0x26)}, "\x1b[~"},
+        EventCase{"ArrowsHomeAndEndAreATerminalsSequences",
+                  {key(virtual_key::kUp), key(virtual_key::kLeft), key(virtual_key::kRight), key(virtual_key::kDown),
+                   key(virtual_key::kHome), key(virtual_key::kEnd)},
+                  "\x1b[A\x1b[D\x1b[C\x1b[B\x1b[H\x1b[F"},
+        EventCase{"AnotherKeyWithoutACharacterIsOneExtendedKey", {key(0x2d)}, "\x1b[~"},
         EventCase{"F1IsToldApart", {key(virtual_key::kF1)}, "\x1bOP"},
         EventCase{"ModifiersAloneGiveNothing", {key(virtual_key::kShift), key(virtual_key::kControl)}, ""},
         // Consoles that report these by their key code alone.
