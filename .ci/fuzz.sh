@@ -27,6 +27,13 @@ work=$(mktemp -d)
   -artifact_prefix="$findings/table-" "$work" fuzz/table_corpus
 rm -rf "$work"
 
+# The kept games' reader, from a few records, for a quarter of the time.
+cmake --build build-fuzz -j2 --target karbunga_fuzz_kept_game
+work=$(mktemp -d)
+./build-fuzz/fuzz/karbunga_fuzz_kept_game -max_total_time="$(( (seconds + 3) / 4 ))" -timeout=10 -print_final_stats=1 \
+  -artifact_prefix="$findings/kept-game-" "$work" fuzz/kept_game_corpus
+rm -rf "$work"
+
 # The saved game's reader, from a few saved games, for a quarter of the time.
 cmake --build build-fuzz -j2 --target karbunga_fuzz_saved_game
 work=$(mktemp -d)
