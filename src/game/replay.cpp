@@ -216,10 +216,11 @@ void drawStep(Stepping& stepping, std::size_t step) {
     } else {
         const Game& game = replay.before[step == 0 ? 0 : step - 1];
         if (step == 0) {
-            print(formatted(_("Given, %zu kort följer.\n"), cards));
+            print(formatted(_("Given, %d kort följer.\n"), static_cast<int>(cards)));
         } else {
             const LayReport& report = replay.reports[step - 1];
-            print(formatted(_("Kort %zu av %zu, runda %d.\n"), step, cards, replay.rounds[step - 1]), "\n",
+            print(formatted(_("Kort %d av %d, runda %d.\n"), static_cast<int>(step), static_cast<int>(cards),
+                            replay.rounds[step - 1]), "\n",
                   formatted(_("%s lade %s: summan %d, %s.\n"), seatName(record, report.seat).c_str(),
                             faceOf(report.card).c_str(), report.sum, effectText(report.effect)));
         }
@@ -315,7 +316,7 @@ std::string summaryOf(const std::vector<Decision>& decisions) {
         (decision.cost < 5 ? small : decision.cost < 10 ? middle : large) += 1;
         if (costliest == nullptr || decision.cost > costliest->cost) costliest = &decision;
     }
-    std::string text = formatted(P_("%zu beslut, ", "%zu beslut, ", decisions.size()), decisions.size()) +
+    std::string text = formatted(P_("%d beslut, ", "%d beslut, ", decisions.size()), static_cast<int>(decisions.size())) +
                        formatted(P_("%d kostade chanser.\n", "%d kostade chanser.\n", marked), marked);
     if (costliest == nullptr) return text;
     text += formatted(_("Under 5 procentenheter: %d, 5-9: %d, 10 eller fler: %d.\n"), small, middle, large);
@@ -361,8 +362,8 @@ int replayKeptGame(const std::string& which) {
         const std::size_t number = which.empty() ? 1 : static_cast<std::size_t>(std::atoi(which.c_str()));
         if (number < 1 || number > games.size()) {
             writeMessage(true, games.empty() ? std::string(_("karbunga77: inga arkiverade spel ännu\n"))
-                                             : formatted(_("karbunga77: inget arkiverat spel nummer %s (1-%zu)\n"),
-                                                         which.c_str(), games.size()));
+                                             : formatted(_("karbunga77: inget arkiverat spel nummer %s (1-%d)\n"),
+                                                         which.c_str(), static_cast<int>(games.size())));
             return kUsageError;
         }
         record = games[number - 1].record;
