@@ -80,28 +80,6 @@ bool dateLooksRight(const std::string& date) {
     return true;
 }
 
-// The generator as the saved game writes it: a seed's state, or the wide
-// one's key and position.
-std::string dealWords(const Random& random) {
-    if (!random.wide) return "seeded " + std::to_string(random.state);
-    std::string words = "wide";
-    for (std::uint32_t word : random.key) words += " " + std::to_string(word);
-    return words + " " + std::to_string(random.position);
-}
-
-bool readDeal(RecordReader& reader, Random& random) {
-    const std::string kind = reader.word();
-    if (kind == "seeded") {
-        random.state = static_cast<std::uint32_t>(reader.unsignedNumber(UINT32_MAX));
-        return true;
-    }
-    if (kind != "wide") return false;
-    random.wide = true;
-    for (std::uint32_t& word : random.key) word = static_cast<std::uint32_t>(reader.unsignedNumber(UINT32_MAX));
-    random.position = reader.unsignedNumber(UINT64_MAX);
-    return true;
-}
-
 }  // namespace
 
 std::string keptContent(const KeptRecord& record) {
@@ -114,7 +92,7 @@ std::string keptContent(const KeptRecord& record) {
         content += seat.computer ? std::string("seat computer ") + levelName(seat.level) : std::string("seat person");
         content += " " + nameWord(seat.name) + "\n";
     }
-    content += "deal " + dealWords(record.deal) + "\n";
+    content += "deal " + randomWords(record.deal) + "\n";
     content += std::string("end ") + (record.ended ? "ended" : "won") + "\n";
     content += "cards " + std::to_string(record.cards.size()) + "\n";
     for (const KeptCard& card : record.cards) {
@@ -146,7 +124,7 @@ bool readKept(std::string_view content, KeptRecord& record) {
         record.seats.push_back(kept);
     }
     reader.line("deal");
-    if (!readDeal(reader, record.deal)) return false;
+    if (!readRandomWords(reader, record.deal)) return false;
     reader.line("end");
     const std::string end = reader.word();
     record.ended = end == "ended";

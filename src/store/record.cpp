@@ -151,3 +151,23 @@ bool RecordReader::good() const {
 }
 
 bool RecordReader::atEnd() const { return line_ == lines_.size(); }
+
+std::string randomWords(const Random& random) {
+    if (!random.wide) return "seeded " + std::to_string(random.state);
+    std::string words = "wide";
+    for (std::uint32_t word : random.key) words += " " + std::to_string(word);
+    return words + " " + std::to_string(random.position);
+}
+
+bool readRandomWords(RecordReader& reader, Random& random) {
+    const std::string kind = reader.word();
+    if (kind == "seeded") {
+        random.state = static_cast<std::uint32_t>(reader.unsignedNumber(UINT32_MAX));
+        return true;
+    }
+    if (kind != "wide") return false;
+    random.wide = true;
+    for (std::uint32_t& word : random.key) word = static_cast<std::uint32_t>(reader.unsignedNumber(UINT32_MAX));
+    random.position = reader.unsignedNumber(UINT64_MAX);
+    return true;
+}

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "../cards/pile.h"
+
 // What opening a file found.
 enum class Opened { Good, Damaged, UnknownVersion, NotOurs };
 
@@ -46,3 +48,9 @@ private:
     std::size_t word_ = 0;
     bool good_ = true;
 };
+
+// The game's generator as the records write it: a seed's state, or the
+// wide generator's key and its position in the key's stream.
+std::string randomWords(const Random& random);
+// Reads what randomWords wrote; false for a generator of another kind.
+bool readRandomWords(RecordReader& reader, Random& random);

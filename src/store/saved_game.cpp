@@ -68,27 +68,11 @@ void readReport(RecordReader& reader, int seats, LayReport& report) {
     report.turnOver = reader.number(0, 1) == 1;
 }
 
-// A seeded generator is its state; the wide one is its key and its
-// position in the key's stream.
-std::string randomWords(const Random& random) {
-    if (!random.wide) return "seeded " + std::to_string(random.state);
-    std::string words = "wide";
-    for (std::uint32_t word : random.key) words += " " + std::to_string(word);
-    return words + " " + std::to_string(random.position);
-}
-
 // The first saved games knew only the seeded generator, with no word
 // before its state.
 bool readRandom(RecordReader& reader, int version, Random& random) {
-    const std::string kind = version == 1 ? "seeded" : reader.word();
-    if (kind == "seeded") {
-        random.state = static_cast<std::uint32_t>(reader.unsignedNumber(UINT32_MAX));
-        return true;
-    }
-    if (kind != "wide") return false;
-    random.wide = true;
-    for (std::uint32_t& word : random.key) word = static_cast<std::uint32_t>(reader.unsignedNumber(UINT32_MAX));
-    random.position = reader.unsignedNumber(UINT64_MAX);
+    if (version != 1) return readRandomWords(reader, random);
+    random.state = static_cast<std::uint32_t>(reader.unsignedNumber(UINT32_MAX));
     return true;
 }
 
