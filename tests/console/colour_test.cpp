@@ -91,32 +91,4 @@ TEST(Colour, TakenOutForAConsoleWithoutEscapeSequences) {
     EXPECT_EQ(withoutColour("\x1b[Hx\x1b[m"), "\x1b[Hx");
 }
 
-struct WrapCase {
-    const char* name;
-    int columns;
-    std::string text;
-    std::string shown;
-};
-
-class ColourWrapping : public testing::TestWithParam<WrapCase> {};
-
-// Lines break where they would without colour: a mark takes no column and
-// never splits a word.
-TEST_P(ColourWrapping, BreaksAsThePlainText) {
-    resetAll();
-    scriptWindow(24, GetParam().columns);
-    print(GetParam().text);
-    flushOutput();
-    EXPECT_EQ(scriptOutput(), GetParam().shown);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Lines, ColourWrapping,
-    testing::Values(WrapCase{"MarkTakesNoColumn", 6, "\x1b[1mabc\x1b[0m de", "\x1b[1mabc\x1b[0m de"},
-                    WrapCase{"MarkInsideAWordKeepsItWhole", 8, "abcd ef\x1b[31m:gh\x1b[0m",
-                             "abcd\nef\x1b[31m:gh\x1b[0m"},
-                    WrapCase{"MarkedWordMovesDownWhole", 8, "abcd \x1b[31mefgh\x1b[0m",
-                             "abcd\n\x1b[31mefgh\x1b[0m"}),
-    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
-
 }  // namespace

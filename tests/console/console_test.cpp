@@ -457,6 +457,17 @@ INSTANTIATE_TEST_SUITE_P(
                     WrapCase{"EscapesTakeNoColumn", 6, "\x1b[Habc de", "\x1b[Habc de"}),
     [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
 
+// Colour marks break as the plain text would: a mark takes no column and
+// never splits a word.
+INSTANTIATE_TEST_SUITE_P(
+    ColourMarks, Wrapping,
+    testing::Values(WrapCase{"MarkTakesNoColumn", 6, "\x1b[1mabc\x1b[0m de", "\x1b[1mabc\x1b[0m de"},
+                    WrapCase{"MarkInsideAWordKeepsItWhole", 8, "abcd ef\x1b[31m:gh\x1b[0m",
+                             "abcd\nef\x1b[31m:gh\x1b[0m"},
+                    WrapCase{"MarkedWordMovesDownWhole", 8, "abcd \x1b[31mefgh\x1b[0m",
+                             "abcd\n\x1b[31mefgh\x1b[0m"}),
+    [](const testing::TestParamInfo<WrapCase>& info) { return std::string(info.param.name); });
+
 // The column carries over from one write to the next, as typed characters
 // are echoed one at a time.
 TEST(Output, BreaksCountWhatWasWrittenBefore) {
