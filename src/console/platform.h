@@ -28,7 +28,6 @@ constexpr int kStopped = -6;
 // Bytes from the system's source of randomness, for what nobody may work
 // out: the key of a deal, a seed.
 void platformRandomBytes(void* bytes, std::size_t size);
-std::uint32_t platformRandomSeed();
 
 // The command line's arguments as UTF-8, whatever the system hands over.
 std::vector<std::string> platformArguments(int argc, char* argv[]);

@@ -522,12 +522,6 @@ void platformRandomBytes(void* bytes, std::size_t size) {
     source.read(static_cast<char*>(bytes), static_cast<std::streamsize>(size));
 }
 
-std::uint32_t platformRandomSeed() {
-    std::uint32_t seed = 0;
-    platformRandomBytes(&seed, sizeof seed);
-    return seed;
-}
-
 std::vector<std::string> platformArguments(int argc, char* argv[]) { return {argv, argv + argc}; }
 
 void platformChooseLanguage() {

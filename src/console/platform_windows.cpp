@@ -184,12 +184,6 @@ void platformRandomBytes(void* bytes, std::size_t size) {
     BCryptGenRandom(nullptr, static_cast<PUCHAR>(bytes), static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG);
 }
 
-std::uint32_t platformRandomSeed() {
-    std::uint32_t seed = 0;
-    platformRandomBytes(&seed, sizeof seed);
-    return seed;
-}
-
 // The arguments in the C runtime's argv are in the ANSI code page, which
 // cannot hold every character typed; the wide command line can.
 std::vector<std::string> platformArguments(int argc, char* argv[]) {
