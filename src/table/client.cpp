@@ -205,7 +205,7 @@ std::string programForOthers() {
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string path(self, length > 0 ? static_cast<std::size_t>(length) : 0);
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos || !validPersonName(path.size() <= 255 ? path : "")) return "karbunga77";
+    if (slash == std::string::npos || !printableText(path)) return "karbunga77";
     const std::string folder = path.substr(0, slash);
     for (const char* usual : {"/usr/local/bin", "/usr/bin", "/bin", "/usr/local/games", "/usr/games"}) {
         if (folder == usual && path.substr(slash + 1) == "karbunga77") return "karbunga77";

@@ -306,8 +306,10 @@ bool validTableName(std::string_view name) {
     return !name.empty() && name.size() <= kMaxTableName && everyCharacter(name, tableLetter);
 }
 
+bool printableText(std::string_view text) { return everyCharacter(text, printable); }
+
 bool validPersonName(std::string_view name) {
-    return !name.empty() && name.size() <= kMaxPersonName && everyCharacter(name, printable);
+    return !name.empty() && name.size() <= kMaxPersonName && printableText(name);
 }
 
 NameFault personNameFault(std::string_view name) {

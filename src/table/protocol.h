@@ -70,6 +70,9 @@ bool validTableName(std::string_view name);
 // none that shows nothing or turns the text, so it looks like what it is.
 bool validPersonName(std::string_view name);
 
+// UTF-8 of any length with none of the characters a name may not hold.
+bool printableText(std::string_view text);
+
 // What is wrong with a person's name, for a line that says so.
 enum class NameFault { None, Empty, TooLong, NotText, Control, Invisible };
 NameFault personNameFault(std::string_view name);

@@ -311,6 +311,10 @@ TEST(TableProtocol, NamesWithInvisibleCharactersAreRefused) {
     EXPECT_EQ(personNameFault("a\x1b]52;c;eA==\x07"), NameFault::Control);
     EXPECT_EQ(personNameFault("a\xc2\x9d"), NameFault::Control);
     EXPECT_EQ(personNameFault("a\xff"), NameFault::NotText);
+    // Text longer than a name, such as a path, is held to the same characters.
+    EXPECT_TRUE(printableText("/home/anna/spel/build-release/bin/karbunga77"));
+    EXPECT_FALSE(printableText("/home/anna/\x1b[2J/karbunga77"));
+    EXPECT_FALSE(printableText("/home/anna\xe2\x80\xae/karbunga77"));
 }
 
 TEST(TableProtocol, CuttingKeepsWholeCharacters) {
