@@ -727,7 +727,12 @@ TEST(Terminal, AHundredThousandEscapesPastedAtTheCardPromptAreHarmless) {
     reachTheHand(game);
     const std::string escapes(1000, '\x1b');
     for (int piece = 0; piece < 100; ++piece) game.type(escapes);
-    for (int wait = 0; wait < 500 && game.unreadInput() > 0; ++wait) usleep(10000);
+    // The terminal may still be passing the paste on when the game has read
+    // all it was given so far: read means nothing left for a while.
+    for (int wait = 0, empty = 0; wait < 500 && empty < 10; ++wait) {
+        empty = game.unreadInput() == 0 ? empty + 1 : 0;
+        usleep(10000);
+    }
     EXPECT_EQ(game.unreadInput(), 0);
     usleep(200000);
     ASSERT_TRUE(game.running());
