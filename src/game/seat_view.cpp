@@ -33,7 +33,9 @@ SeatView seatViewOf(const Game& game, const Chronicle* chronicle, int seat) {
     for (int index = 0; index < game.count; ++index) view.computer[index] = isComputer(*chronicle, index);
     for (std::size_t index = chronicle->toldTo[seat]; index < chronicle->cards.size(); ++index) {
         view.news.push_back(publicCardOf(chronicle->cards[index]));
+        view.news.back().computer = view.computer[view.news.back().seat];
     }
+    view.computerThen = view.computer;
     view.leftInRound = chronicle->leftInRound;
     view.leavingOrder = chronicle->leavingOrder;
     return view;

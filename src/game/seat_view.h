@@ -21,6 +21,9 @@ struct PublicCard {
     int sum = 0;
     // The chips its player had left afterwards.
     int chips = 0;
+    // A computer laid it: one of the table's, or one playing for a person
+    // who had left the seat.
+    bool computer = false;
 };
 
 PublicCard publicCardOf(const LayReport& report);
@@ -52,6 +55,9 @@ struct SeatView {
     // the seats in the order they left.
     std::array<int, kMaxPlayers> leftInRound{};
     std::vector<int> leavingOrder;
+    // Whether a computer held each seat when it went out, and the winner's
+    // when the game ended: the standings tell who held it then.
+    std::array<bool, kMaxPlayers> computerThen{};
 };
 
 // The seat's view of the game; without a chronicle there is no table to

@@ -69,7 +69,7 @@ std::string effectOf(const PublicCard& card) {
 }
 
 std::string cardLine(const SeatView& view, const PublicCard& card) {
-    return formatted(_("%s lade %s"), seatName(view, card.seat).c_str(), cardFace(card.card).c_str()) +
+    return formatted(_("%s lade %s"), nameAt(view, card.seat, card.computer).c_str(), cardFace(card.card).c_str()) +
            effectOf(card) + "\n";
 }
 
@@ -103,8 +103,10 @@ std::string seatLine(const SeatView& view, int seat) {
     bool allLost = false;
     bool out = false;
     int chipsLeft = 0;
+    bool computer = view.computer[seat];
     for (const PublicCard& card : view.news) {
         if (card.seat != seat) continue;
+        computer = card.computer;
         ++cards;
         chipsLost += card.effect == Effect::ChipLost;
         allLost = allLost || card.effect == Effect::AllChips;
@@ -112,7 +114,7 @@ std::string seatLine(const SeatView& view, int seat) {
         chipsLeft = card.chips;
     }
     const std::string laid =
-        formatted(P_("%s lade %d kort", "%s lade %d kort", cards), seatName(view, seat).c_str(), cards);
+        formatted(P_("%s lade %d kort", "%s lade %d kort", cards), nameAt(view, seat, computer).c_str(), cards);
     if (out) return laid + emphasizedLine(Emphasis::Loss, _(" och är ute ur spelet.\n"));
     if (allLost) {
         return laid + emphasizedLine(Emphasis::Loss,
@@ -198,9 +200,10 @@ int computerCount(const SeatView& view) {
 }
 
 // "Spelare 3: 2", in the summary's form, never the hand's bare "3: 2";
-// the seat's own chips are marked, and so is a seat on its last chance.
+// the seat's own chips are marked, and so is a seat on its last chance. A
+// person's seat that a computer plays now says so.
 std::string chipsEntry(const SeatView& view, int seat) {
-    const std::string name = view.names[seat].empty() ? formatted(_("Spelare %d"), seat + 1) : view.names[seat];
+    const std::string name = view.names[seat].empty() ? formatted(_("Spelare %d"), seat + 1) : seatName(view, seat);
     const std::string who = seat == view.seat ? formatted(_("%s (du)"), name.c_str()) : name;
     if (view.out[seat]) return formatted(_("%s: ute"), who.c_str());
     if (view.chips[seat] == 0) return formatted(_("%s: sista chans"), who.c_str());
@@ -292,10 +295,12 @@ std::string turnLine(const SeatView& view) {
 
 }  // namespace
 
-std::string seatName(const SeatView& view, int seat) {
-    if (!view.names[seat].empty()) return view.names[seat];
-    return formatted(view.computer[seat] ? _("Spelare %d (dator)") : _("Spelare %d"), seat + 1);
+std::string nameAt(const SeatView& view, int seat, bool computer) {
+    if (view.names[seat].empty()) return formatted(computer ? _("Spelare %d (dator)") : _("Spelare %d"), seat + 1);
+    return computer ? formatted(_("%s (dator)"), view.names[seat].c_str()) : view.names[seat];
 }
+
+std::string seatName(const SeatView& view, int seat) { return nameAt(view, seat, view.computer[seat]); }
 
 void drawSeatHeading(int seat) {
     clearScreen();
@@ -366,16 +371,18 @@ std::string wentOutLines(int seat, const PublicCard& card) {
 void drawEndScreen(const SeatView& view, const std::string& top, const std::string& footnote,
                    const std::string& after) {
     const int won = view.seat;
-    std::string standings = formatted("1. %s\n", seatName(view, won).c_str());
+    // Each seat by who held it then: the winner at the end, the others
+    // when they went out.
+    std::string standings = formatted("1. %s\n", nameAt(view, won, view.computerThen[won]).c_str());
     int place = 2;
     for (auto seat = view.leavingOrder.rbegin(); seat != view.leavingOrder.rend(); ++seat) {
-        standings += formatted(_("%d. %s, ute i runda %d\n"), place++, seatName(view, *seat).c_str(),
-                               view.leftInRound[*seat]);
+        standings += formatted(_("%d. %s, ute i runda %d\n"), place++,
+                               nameAt(view, *seat, view.computerThen[*seat]).c_str(), view.leftInRound[*seat]);
     }
-    const std::string winnerLine = emphasizedLine(Emphasis::Winner, peopleCount(view) == 1 && !view.computer[won]
-                                                                        ? std::string(_("Du vann!\n"))
-                                                                        : formatted(_("%s vann.\n"),
-                                                                                    seatName(view, won).c_str()));
+    const std::string winnerLine =
+        emphasizedLine(Emphasis::Winner, peopleCount(view) == 1 && !view.computerThen[won]
+                                             ? std::string(_("Du vann!\n"))
+                                             : formatted(_("%s vann.\n"), nameAt(view, won, view.computerThen[won]).c_str()));
     const std::string plainTitle = _("Ställning");
     const std::string title = emphasized(Emphasis::Heading, plainTitle);
     const std::string underline(static_cast<std::size_t>(displayWidth(plainTitle)) + 1, '-');

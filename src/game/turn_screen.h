@@ -7,8 +7,11 @@
 
 #include "seat_view.h"
 
-// "Spelare 3", "Spelare 3 (dator)", or the name chosen at a shared table.
+// "Spelare 3", "Spelare 3 (dator)", or the name chosen at a shared table,
+// with " (dator)" while a computer plays a person's seat.
 std::string seatName(const SeatView& view, int seat);
+// The same for who held the seat at some time: a computer or not.
+std::string nameAt(const SeatView& view, int seat, bool computer);
 
 // A cleared screen headed with the seat's number.
 void drawSeatHeading(int seat);

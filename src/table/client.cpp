@@ -95,14 +95,6 @@ std::string noticeText(const Notice& notice) {
     return "";
 }
 
-// A person's seat that a computer plays for now keeps the person's name.
-void markComputers(SeatView& view) {
-    for (int seat = 0; seat < view.count; ++seat) {
-        std::string& name = view.names[static_cast<std::size_t>(seat)];
-        if (view.computer[static_cast<std::size_t>(seat)] && !name.empty()) name = formatted(_("%s (dator)"), name.c_str());
-    }
-}
-
 // A card drawn may have the value of the card laid, and then the hand
 // alone would not show that anything happened.
 void tellDrawn(Place& seat) {
@@ -137,13 +129,11 @@ void apply(Place& seat, const Frame& frame) {
             ok = decodeTurn(frame.body, seat.turn);
             ++seat.updates;
             tellDrawn(seat);
-            markComputers(seat.turn.view);
             seat.stage = Stage::Playing;
             break;
         case MessageType::End:
             ok = decodeEnd(frame.body, seat.end);
             ++seat.updates;
-            markComputers(seat.end.winner);
             seat.stage = Stage::Ended;
             break;
         case MessageType::Notice: {

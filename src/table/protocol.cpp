@@ -124,6 +124,7 @@ void writeView(Writer& out, const SeatView& view) {
         out.byte(view.computer[at]);
         out.text(view.names[at]);
         out.signedWord(view.leftInRound[at]);
+        out.byte(view.computerThen[at]);
     }
     out.signedWord(view.tableSum);
     out.signedWord(view.cardsToPlay);
@@ -137,6 +138,7 @@ void writeView(Writer& out, const SeatView& view) {
         out.byte(static_cast<int>(card.effect));
         out.signedWord(card.sum);
         out.signedWord(card.chips);
+        out.byte(card.computer);
     }
     out.byte(static_cast<int>(view.leavingOrder.size()));
     for (int seat : view.leavingOrder) out.byte(seat);
@@ -159,6 +161,7 @@ SeatView readView(Reader& in) {
         view.names[at] = in.text(kMaxPersonName);
         if (!view.names[at].empty() && !validPersonName(view.names[at])) in.ok = false;
         view.leftInRound[at] = in.inRange(in.signedWord(), 0, 1 << 30);
+        view.computerThen[at] = in.flag();
     }
     view.tableSum = in.signedWord();
     view.cardsToPlay = in.inRange(in.signedWord(), 0, kMostCardsOwed);
@@ -173,6 +176,7 @@ SeatView readView(Reader& in) {
         card.effect = static_cast<Effect>(in.inRange(in.byte(), 0, kLastEffect));
         card.sum = in.signedWord();
         card.chips = in.signedWord();
+        card.computer = in.flag();
         view.news.push_back(card);
     }
     const int leaving = in.inRange(in.byte(), 0, view.count);

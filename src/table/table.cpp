@@ -47,7 +47,11 @@ SeatView viewAt(const Table& table, int seat) {
     std::size_t from = table.chronicle.toldTo[static_cast<std::size_t>(seat)];
     while (from > 0 && cards[from - 1].seat == seat) --from;
     view.news.clear();
-    for (std::size_t index = from; index < cards.size(); ++index) view.news.push_back(publicCardOf(cards[index]));
+    for (std::size_t index = from; index < cards.size(); ++index) {
+        view.news.push_back(publicCardOf(cards[index]));
+        view.news.back().computer = table.laidByComputer[index];
+    }
+    view.computerThen = table.computerThen;
     for (int other = 0; other < table.game.count; ++other) {
         const TableSeat& at = table.seats[static_cast<std::size_t>(other)];
         view.computer[static_cast<std::size_t>(other)] = at.computer;
@@ -121,7 +125,17 @@ void layAt(Table& table, int position, Outbox& out) {
     Game& game = table.game;
     const int seat = game.current;
     if (game.cardsPlayed == 0) noteTurn(table.chronicle, seat);
-    noteCard(table.chronicle, layCard(game, position, table.random));
+    // The clock may have handed the person's turn to a computer.
+    const bool computer = table.seats[static_cast<std::size_t>(seat)].computer || table.forPerson;
+    const LayReport report = layCard(game, position, table.random);
+    noteCard(table.chronicle, report);
+    table.laidByComputer.push_back(computer);
+    if (report.effect == Effect::Out) table.computerThen[static_cast<std::size_t>(report.seat)] = computer;
+    // The winner as the game ends, whoever comes or goes afterwards.
+    if (gameOver(game)) {
+        const std::size_t won = static_cast<std::size_t>(winner(game));
+        table.computerThen[won] = table.seats[won].computer;
+    }
     // The turn is over: the next one has a clock of its own.
     if (game.cardsPlayed == 0 || gameOver(game)) {
         table.deadline = 0;
@@ -194,6 +208,8 @@ void startGameAt(Table& table, Outbox& out) {
     // Each game starts one seat further on than the last.
     game.current = table.tally.games % count;
     table.chronicle = startChronicle(firstComputer(table));
+    table.laidByComputer.clear();
+    table.computerThen = {};
     for (TableSeat& seat : table.seats) {
         seat.person = !seat.computer;
         if (seat.person) tallyOf(table, seat.name);

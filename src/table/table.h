@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,11 @@ struct Table {
     bool ended = false;
     Game game;
     Chronicle chronicle;
+    // Who held each seat then: a computer or not, for every card in the
+    // chronicle, for each seat when it went out, and the winner's at the
+    // end. Past lines keep the names they had.
+    std::vector<bool> laidByComputer;
+    std::array<bool, kMaxPlayers> computerThen{};
     // A computer is thinking for this table; an answer of an older
     // generation is one the table no longer waits for.
     bool waiting = false;

@@ -69,7 +69,11 @@ TEST(SeatView, AChosenNameStandsForTheNumber) {
     SeatView view = seatViewOf(table.game, &table.chronicle, 0);
     EXPECT_EQ(seatName(view, 2), "Spelare 3 (dator)");
     view.names[2] = "Ada";
+    // A person's seat that a computer plays now says so.
+    EXPECT_EQ(seatName(view, 2), "Ada (dator)");
+    view.computer[2] = false;
     EXPECT_EQ(seatName(view, 2), "Ada");
+    EXPECT_EQ(nameAt(view, 2, true), "Ada (dator)");
 }
 
 // At a shared table a person who leaves gives the seat to a computer
@@ -111,6 +115,8 @@ SeatView busyRound() {
     view.news = {{7, 33, Effect::Sum, 60, 3},     {6, 34, Effect::Sum, 70, 3},     {5, 2, Effect::Sum, 73, 3},
                  {4, 41, Effect::AllChips, 84, 0}, {4, 3, Effect::Sum, 4, 0},       {3, 53, Effect::Double, 4, 3},
                  {2, 7, Effect::Sum, 12, 3},      {2, 9, Effect::Sum, 14, 3},      {1, 15, Effect::ChipLost, 22, 2}};
+    // Every card was a computer's.
+    for (PublicCard& card : view.news) card.computer = true;
     return view;
 }
 
@@ -206,7 +212,8 @@ TEST(CondensedNews, OneLineForASeatThatPaidThreeTimes) {
     view.tableSum = 66;
     view.cardsToPlay = 1;
     view.showTable = true;
-    view.news = {{1, 41, Effect::ChipLost, 11, 2}, {1, 42, Effect::ChipLost, 33, 1}, {1, 43, Effect::ChipLost, 66, 0}};
+    view.news = {{1, 41, Effect::ChipLost, 11, 2, true}, {1, 42, Effect::ChipLost, 33, 1, true},
+                 {1, 43, Effect::ChipLost, 66, 0, true}};
     resetAll();
     scriptWindow(10, 80);
     drawTurnScreen(view);

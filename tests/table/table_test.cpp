@@ -2,9 +2,13 @@
 // what the table says is read from its outbox.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/script.h"
+#include "game/turn_screen.h"
 #include "table/table.h"
 
 namespace {
@@ -289,6 +293,109 @@ TEST(TableClock, AnIdleHostLetsAnyoneStart) {
     EXPECT_FALSE(table.anyoneStarts);
     ASSERT_TRUE(takeMessage(table, 2, frameOf(MessageType::Again), 0, out));
     EXPECT_FALSE(table.playing);
+}
+
+// How cleo's seat changes hands during a game.
+enum class Handover {
+    // She leaves after laying a card and sits down again after the end.
+    LeavesAndComesBack,
+    // The clock lays two of her turns, which hands the seat to a computer;
+    // she presses a key before the end and plays on.
+    ClockTakesHerTurns,
+};
+
+// A seat that changes hands during a game: the lines about its cards and
+// the standings name who held it then, a person or a computer in that
+// person's seat, whoever sits there by the time they are read.
+TEST(TablePast, LinesKeepTheNamesTheyHad) {
+    for (const Handover handover : {Handover::LeavesAndComesBack, Handover::ClockTakesHerTurns}) {
+        SCOPED_TRACE(static_cast<int>(handover));
+        const bool clock = handover == Handover::ClockTakesHerTurns;
+        Hello opening = helloAs("anna");
+        opening.seeded = true;
+        opening.seed = 5;
+        opening.turnTime = clock ? 5 : 0;
+        Table table = openTable(1, opening, 1000);
+        Outbox out;
+        RefusalReason reason{};
+        ASSERT_TRUE(joinTable(table, 1, 1000, opening, 0, out, reason));
+        ASSERT_TRUE(joinTable(table, 2, 1000, helloAs("cleo"), 0, out, reason));
+        ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+        Millis now = 0;
+        // Whether a computer laid each card, as the test played it.
+        std::vector<bool> byComputer;
+        const auto lay = [&](bool computer) {
+            const std::size_t before = table.chronicle.cards.size();
+            if (computer) {
+                think(table, now, out);
+            } else {
+                const int client = table.seats[static_cast<std::size_t>(table.game.current)].client;
+                ASSERT_TRUE(takeMessage(table, client, frameOf(MessageType::Lay, encodeLay({0})), now, out));
+            }
+            byComputer.resize(table.chronicle.cards.size(), computer);
+            ASSERT_GT(byComputer.size(), before);
+        };
+        const auto cleoLaid = [&] {
+            return std::any_of(table.chronicle.cards.begin(), table.chronicle.cards.end(),
+                               [](const LayReport& card) { return card.seat == 1; });
+        };
+        // Both lay in time until cleo has laid a card of her own.
+        while (table.playing && !cleoLaid()) lay(false);
+        ASSERT_TRUE(table.playing);
+        // Then the seat is a computer's for a while.
+        if (!clock) {
+            ASSERT_TRUE(leaveTable(table, 2, now, out));
+        }
+        int clockTurns = 0;
+        bool pressedKey = false;
+        for (int cards = 0; table.playing && cards < 5000; ++cards) {
+            if (table.game.current != 1) {
+                lay(false);
+            } else if (clock && clockTurns < 2) {
+                now += 5000;
+                tickTable(table, now, out);
+                ++clockTurns;
+                lay(true);
+            } else if (clock && !pressedKey) {
+                ASSERT_TRUE(table.seats[1].computer);
+                ASSERT_TRUE(takeMessage(table, 2, frameOf(MessageType::Back), now, out));
+                pressedKey = true;
+                lay(false);
+            } else {
+                lay(table.seats[1].computer);
+            }
+        }
+        ASSERT_TRUE(table.ended);
+        ASSERT_EQ(clockTurns, clock ? 2 : 0) << "the deal gave cleo too few turns";
+        if (!clock) {
+            ASSERT_TRUE(joinTable(table, 3, 1000, helloAs("cleo"), now, out, reason));
+        }
+        EXPECT_FALSE(table.seats[1].computer);
+        EXPECT_EQ(table.laidByComputer, byComputer);
+        // The end anna is sent tells the last cards by who laid them then.
+        End end;
+        ASSERT_TRUE(decodeEnd(out.letters.back().bytes.substr(kFrameHeader), end));
+        const std::size_t first = byComputer.size() - end.winner.news.size();
+        for (std::size_t index = 0; index < end.winner.news.size(); ++index) {
+            EXPECT_EQ(end.winner.news[index].computer, byComputer[first + index]) << index;
+        }
+        scriptReset();
+        drawEndScreen(end.winner, "");
+        flushOutput();
+        const std::string shown = scriptOutput();
+        for (std::size_t index = first; index < byComputer.size(); ++index) {
+            if (table.chronicle.cards[index].seat != 1 || !byComputer[index]) continue;
+            EXPECT_NE(shown.find("cleo (dator) lade"), std::string::npos) << shown;
+        }
+        // Who held the seat when it won or went out: a computer after she
+        // left, cleo herself once she was back at the keyboard.
+        const bool cleoWon = winner(table.game) == 1;
+        const std::string held = clock ? "cleo" : "cleo (dator)";
+        EXPECT_NE(shown.find(cleoWon ? held + " vann.\n" : "2. " + held + ", ute i runda"), std::string::npos)
+            << shown;
+        // Nobody's name is rewritten: no line calls anna a computer.
+        EXPECT_EQ(shown.find("anna (dator)"), std::string::npos) << shown;
+    }
 }
 
 }  // namespace
