@@ -180,6 +180,15 @@ void runSeatMenu(const View* view, const KeptGame* kept) { runMenuFor(view, kept
 
 void runTableMenu(const View* view, const std::string& table) { runMenuFor(view, nullptr, &table); }
 
+const char* levelShown(Level level) {
+    switch (level) {
+        case Level::Easy: return _("lätt");
+        case Level::Normal: return _("normal");
+        case Level::Hard: return _("svår");
+    }
+    return "";
+}
+
 bool askYesOrNo(std::string_view question) {
     print(question);
     // TRANSLATORS: the keys that answer yes and no to a question (j/n).

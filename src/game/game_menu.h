@@ -36,6 +36,9 @@ void runTableMenu(const View* view, const std::string& table);
 // margin of the figures, in percentage points.
 HandEstimate tipsEstimate(const View& view, int& margin);
 
+// The computers' level as the screens name it: lätt, normal or svår.
+const char* levelShown(Level level);
+
 // Asks the question until j or n is typed (Escape is no): a stray key
 // decides nothing.
 bool askYesOrNo(std::string_view question);

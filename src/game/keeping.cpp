@@ -8,15 +8,6 @@
 
 namespace {
 
-const char* levelShown(Level level) {
-    switch (level) {
-        case Level::Easy: return _("lätt");
-        case Level::Normal: return _("normal");
-        case Level::Hard: return _("svår");
-    }
-    return "";
-}
-
 void describeSavedGame(const SavedGame& saved) {
     const int seats = saved.game.count;
     const int computers = seats - saved.chronicle.people;

@@ -39,6 +39,8 @@ const char* const kHelp = N_(
     "      --language=SPRÅK   sv eller en, i stället för miljöns språk\n"
     "      --turn-time=SEK    sekunder per tur vid bordet du öppnar (0-3600,\n"
     "                         förval 90, 0 för ingen gräns)\n"
+    "      --tips=yes|no  tips för den vars tur det är vid bordet du öppnar\n"
+    "                     (förval yes)\n"
     "      --color=NÄR    färg på skärmen: auto (förval: i en terminal som kan\n"
     "                     visa färg, om inte NO_COLOR är satt), always eller never\n"
     "  -h, --help         visa den här hjälpen och avsluta\n"
@@ -67,6 +69,7 @@ constexpr int kLanguageOption = 259;
 constexpr int kTurnTimeOption = 260;
 constexpr int kColourOption = 261;
 constexpr int kReplayOption = 262;
+constexpr int kTipsOption = 263;
 
 const option kLongOptions[] = {
     {"computers", required_argument, nullptr, 'c'},
@@ -81,6 +84,7 @@ const option kLongOptions[] = {
     {"socket", required_argument, nullptr, kSocketOption},
     {"language", required_argument, nullptr, kLanguageOption},
     {"turn-time", required_argument, nullptr, kTurnTimeOption},
+    {"tips", required_argument, nullptr, kTipsOption},
     {"color", required_argument, nullptr, kColourOption},
     {"colour", required_argument, nullptr, kColourOption},
     {"help", no_argument, nullptr, 'h'},
@@ -259,6 +263,8 @@ CommandLine checkTable(const CommandLine& line) {
     if (options.table.empty() && (!options.name.empty() || allows || !options.socket.empty())) {
         return usageError(_("flaggorna --name, --allow och --socket gäller bara med --table"));
     }
+    // Alone the tips are always there: only a table shares them out.
+    if (options.table.empty() && options.tipsGiven) return usageError(_("flaggan --tips gäller bara med --table"));
     return line;
 }
 
@@ -372,6 +378,15 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                                                 shown(optarg).c_str()));
                 }
                 line.options.turnTime = static_cast<int>(value);
+                break;
+            case kTipsOption:
+                if (std::strcmp(optarg, "yes") != 0 && std::strcmp(optarg, "no") != 0) {
+                    return usageError(formatted(_("ogiltigt val av tips \"%s\" (ska vara yes eller no)"),
+                                                shown(optarg).c_str()));
+                }
+                line.options.tips = std::strcmp(optarg, "yes") == 0;
+                line.options.tipsGiven = true;
+                line.options.tableSettings = true;
                 break;
             case kColourOption:
                 if (!colourNamed(optarg, line.options.colour)) {

@@ -36,6 +36,10 @@ struct Options {
     std::string language;
     // Seconds a person at the table has for a turn; 0 for no limit.
     int turnTime = 90;
+    // Whether the table this person opens offers tips (to whoever's turn
+    // it is), and whether --tips was given at all: it belongs to a table.
+    bool tips = true;
+    bool tipsGiven = false;
     ColourChoice colour = ColourChoice::Auto;
 };
 

@@ -252,6 +252,10 @@ void drawLobby(const Place& seat) {
     print("\n", lobby.turnTime > 0 ? formatted(_("Tid för varje tur: %d s"), lobby.turnTime)
                                    : std::string(_("Ingen tidsgräns för turerna")),
           "\n");
+    // The same for everyone: the level of every computer that plays here,
+    // those that take a seat someone leaves too, and the help on offer.
+    print(formatted(_("Datorernas nivå: %s"), levelShown(lobby.level)), "\n",
+          lobby.tips ? _("Tips: ja, i menyn för den vars tur det är") : _("Tips: nej, inte vid det här bordet"), "\n");
     printNotices(seat);
     print("\n");
     if (lobby.you != lobby.host && lobby.anyoneStarts && lobby.seats.size() >= 2) {
@@ -357,9 +361,10 @@ bool openMenu(Place& seat) {
     bool staying = true;
     try {
         // Tips only for the seat to play: off its turn the sum changes
-        // before the seat plays, and the advice would mislead.
+        // before the seat plays, and the advice would mislead. A table
+        // whose opener chose none offers them to nobody.
         const View view = adviceView(seat.turn);
-        runTableMenu(myTurn(seat) ? &view : nullptr, seat.table);
+        runTableMenu(myTurn(seat) && seat.turn.tips ? &view : nullptr, seat.table);
     } catch (const GameAbandoned&) {
         staying = false;
     } catch (...) {
@@ -584,6 +589,7 @@ bool helloFor(const Options& options, Hello& hello) {
     hello.seed = options.seed;
     hello.socket = options.socket;
     hello.turnTime = options.turnTime;
+    hello.tips = options.tips;
     for (const std::string& user : options.allow) {
         const passwd* entry = getpwnam(user.c_str());
         if (entry == nullptr) {
@@ -699,7 +705,7 @@ int playAtTable(const Options& asked) {
         // A table already there, whoever opened it, keeps its own settings.
         if (options.tableSettings && (seat.stage != Stage::Lobby || seat.lobby.you != seat.lobby.host)) {
             seat.notices.push_back(formatted(
-                _("Bordet %s fanns redan; dess egna inställningar gäller (--computers, --level, --seed)."),
+                _("Bordet %s fanns redan; dess egna inställningar gäller (--computers, --level, --seed, --tips)."),
                 options.table.c_str()));
         }
     } catch (const ServerGone&) {

@@ -349,6 +349,7 @@ std::string encodeHello(const Hello& hello) {
     out.text(hello.socket);
     out.byte(hello.joinOnly);
     out.signedWord(hello.turnTime);
+    out.byte(hello.tips);
     return out.bytes;
 }
 
@@ -369,6 +370,7 @@ bool decodeHello(std::string_view body, Hello& hello) {
     hello.socket = in.text(255);
     hello.joinOnly = in.flag();
     hello.turnTime = in.inRange(in.signedWord(), 0, kMaxTurnTime);
+    hello.tips = in.flag();
     return in.done() && validTableName(hello.table) && validPersonName(hello.name);
 }
 
@@ -406,6 +408,8 @@ std::string encodeLobby(const Lobby& lobby) {
     out.byte(lobby.fixedDeal);
     out.signedWord(lobby.turnTime);
     out.byte(lobby.anyoneStarts);
+    out.byte(static_cast<int>(lobby.level));
+    out.byte(lobby.tips);
     return out.bytes;
 }
 
@@ -419,6 +423,8 @@ bool decodeLobby(std::string_view body, Lobby& lobby) {
     lobby.fixedDeal = in.flag();
     lobby.turnTime = in.inRange(in.signedWord(), 0, kMaxTurnTime);
     lobby.anyoneStarts = in.flag();
+    lobby.level = static_cast<Level>(in.inRange(in.byte(), 0, static_cast<int>(Level::Hard)));
+    lobby.tips = in.flag();
     const int count = static_cast<int>(lobby.seats.size());
     return in.done() && validTableName(lobby.table) && lobby.host < count && lobby.you < count;
 }
@@ -432,6 +438,7 @@ std::string encodeTurn(const Turn& turn) {
     out.word(static_cast<std::uint32_t>(turn.seenOnTable));
     out.byte(turn.fixedDeal);
     out.signedWord(turn.secondsLeft);
+    out.byte(turn.tips);
     return out.bytes;
 }
 
@@ -444,6 +451,7 @@ bool decodeTurn(std::string_view body, Turn& turn) {
     turn.seenOnTable |= in.word();
     turn.fixedDeal = in.flag();
     turn.secondsLeft = in.inRange(in.signedWord(), -1, kMaxTurnTime);
+    turn.tips = in.flag();
     return in.done();
 }
 

@@ -101,6 +101,8 @@ struct Hello {
     bool joinOnly = false;
     // Seconds a person has for a turn; 0 for no clock.
     int turnTime = 90;
+    // Whether the table offers tips to whoever's turn it is.
+    bool tips = true;
 };
 
 struct Lay {
@@ -154,6 +156,10 @@ struct Lobby {
     int turnTime = 0;
     // The host has let the clock run out: anyone seated may start.
     bool anyoneStarts = false;
+    // The level of the table's computers, also of those that take the
+    // seats of people who leave, and whether it offers tips.
+    Level level = Level::Normal;
+    bool tips = true;
 };
 
 // A seat's view of the game as it stands after a card: the screen a person
@@ -169,6 +175,8 @@ struct Turn {
     bool fixedDeal = false;
     // Seconds left on the current seat's clock; -1 when none runs.
     int secondsLeft = -1;
+    // The table offers tips to whoever's turn it is.
+    bool tips = true;
 };
 
 // TimeUp: a computer laid a turn's cards for the person; Away: after two

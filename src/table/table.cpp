@@ -29,8 +29,8 @@ void tellEveryone(const Table& table, NoticeKind kind, const std::string& name, 
 }
 
 void sendLobby(const Table& table, Outbox& out) {
-    Lobby lobby{table.name, table.host, 0, lobbySeats(table), table.tally, table.fixedDeal, table.turnTime,
-                table.anyoneStarts};
+    Lobby lobby{table.name,   table.host,   0,           lobbySeats(table), table.tally, table.fixedDeal,
+                table.turnTime, table.anyoneStarts, table.level, table.tips};
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         lobby.you = static_cast<int>(index);
         say(out, table.seats[index].client, MessageType::Lobby, encodeLobby(lobby));
@@ -73,7 +73,7 @@ void sendView(const Table& table, int seat, Outbox& out) {
     const View seen = viewOf(table.game);
     say(out, table.seats[static_cast<std::size_t>(seat)].client, MessageType::Turn,
         encodeTurn({viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable, table.fixedDeal,
-                    secondsLeft(table)}));
+                    secondsLeft(table), table.tips}));
 }
 
 // Every seat, or all but the one whose turn it is: a person typing a card
@@ -373,6 +373,7 @@ Table openTable(int id, const Hello& hello, uid_t owner) {
     table.allowed.assign(hello.allowed.begin(), hello.allowed.end());
     table.allowedGroups.assign(hello.allowedGroups.begin(), hello.allowedGroups.end());
     table.turnTime = hello.turnTime;
+    table.tips = hello.tips;
     for (int computer = 0; computer < hello.computers; ++computer) table.seats.push_back({"", true, false, false, 0, -1});
     return table;
 }

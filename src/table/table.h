@@ -75,6 +75,8 @@ struct Table {
     Tally tally;
     // The turn clock, in seconds; 0 for none.
     int turnTime = 0;
+    // Tips for whoever's turn it is, the same for everyone, or none.
+    bool tips = true;
     // The time of what the table is handling now.
     Millis now = 0;
     // When the current person's turn runs out; 0 while no clock runs.

@@ -133,6 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "karbunga77: ogiltig betänketid \"3601\" (ska vara 0-3600 sekunder)\n" + kTryHelp, ""},
         ArgumentCase{"TurnTimeNotANumber", {"--table=fika", "--turn-time=1m"}, 2,
                      "karbunga77: ogiltig betänketid \"1m\" (ska vara 0-3600 sekunder)\n" + kTryHelp, ""},
+        ArgumentCase{"TipsNeitherYesNorNo", {"--table=fika", "--tips=ja"}, 2,
+                     "karbunga77: ogiltigt val av tips \"ja\" (ska vara yes eller no)\n" + kTryHelp, ""},
+        ArgumentCase{"TipsWithoutValue", {"--table=fika", "--tips"}, 2,
+                     "karbunga77: flaggan \"--tips\" kräver ett värde\n" + kTryHelp, ""},
+        ArgumentCase{"TipsWithoutATable", {"--tips=no"}, 2,
+                     "karbunga77: flaggan --tips gäller bara med --table\n" + kTryHelp, ""},
         ArgumentCase{"ComputersTooMany", {"--computers=8"}, 2,
                      "karbunga77: ogiltigt antal datorspelare \"8\" (ska vara 0-7)\n" + kTryHelp, ""},
         ArgumentCase{"ComputersNine", {"-c", "9"}, 2,
@@ -322,7 +328,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Arguments, HelpNamesEveryOptionAndTheManualPage) {
     GameRun run = runGame({"--help"});
-    for (const char* word : {"--turn-time=", "--computers=N", "--level=", "easy", "normal", "hard", "--seed=N", "--stats", "--help", "--version",
+    for (const char* word : {"--turn-time=", "--tips=yes|no", "--computers=N", "--level=", "easy", "normal", "hard", "--seed=N", "--stats", "--help", "--version",
                              "man karbunga77", "printf"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }

@@ -400,6 +400,45 @@ TEST(Tables, LeavingFromTheMenuOrWithCtrlC) {
     EXPECT_TRUE(runtime.serverGone());
 }
 
+// The opener decides whether the table offers tips, and the lobby tells
+// everyone, with the computers' level; the menu has them only for the
+// seat whose turn it is, and at a table without tips for nobody.
+TEST(Tables, TipsOnlyOnOnesOwnTurnAndWhereTheOpenerAllowed) {
+    struct TipsCase {
+        std::vector<std::string> opening;
+        std::string lobbyLines;
+        bool tips;
+    };
+    const TipsCase cases[] = {
+        {{}, "Datorernas nivå: normal\nTips: ja, i menyn för den vars tur det är\n", true},
+        {{"--tips=no", "--level=hard"}, "Datorernas nivå: svår\nTips: nej, inte vid det här bordet\n", false},
+    };
+    const std::string withTips = "1. Fortsätt spelet\n2. Tips\n3. Regler\n4. Lämna bordet\n";
+    const std::string withoutTips = "1. Fortsätt spelet\n2. Regler\n3. Lämna bordet\n";
+    for (const TipsCase& tipsCase : cases) {
+        SCOPED_TRACE(tipsCase.lobbyLines);
+        Runtime runtime;
+        auto seats = seatPeople(runtime, {"anna", "bo"}, tipsCase.opening);
+        for (auto& seat : seats) EXPECT_TRUE(seat->screenShows(tipsCase.lobbyLines)) << seat->screen();
+        seats[0]->type("\r");
+        // The first game starts at the first seat: anna's turn.
+        ASSERT_TRUE(seats[0]->screenShows(kPrompt)) << seats[0]->screen();
+        ASSERT_TRUE(seats[1]->screenShows("Väntar på anna")) << seats[1]->screen();
+        for (auto& seat : seats) seat->type("\x1b");
+        EXPECT_TRUE(seats[0]->screenShows(tipsCase.tips ? withTips : withoutTips)) << seats[0]->screen();
+        EXPECT_TRUE(seats[1]->screenShows(withoutTips)) << seats[1]->screen();
+        if (tipsCase.tips) {
+            seats[0]->type("2\r");
+            EXPECT_TRUE(seats[0]->screenShows("Den svåra nivån skulle lägga kort")) << seats[0]->screen();
+        }
+        for (auto& seat : seats) {
+            seat->signal(SIGKILL);
+            seat->waitForExit();
+        }
+        EXPECT_TRUE(runtime.serverGone());
+    }
+}
+
 TEST(Tables, WhenTheHostLeavesTheNextPersonHosts) {
     Runtime runtime;
     auto seats = seatPeople(runtime, {"anna", "bo", "cilla"});

@@ -24,7 +24,8 @@ SeatView sampleView() {
     view.cardsPlayed = 1;
     view.direction = -1;
     view.showTable = true;
-    view.news = {{0, 12, Effect::ChipLost, 44, 2}, {2, 30, Effect::Out, 80, 0}};
+    view.news = {{0, 12, Effect::ChipLost, 44, 2, false}, {2, 30, Effect::Out, 80, 0, true}};
+    view.computerThen = {false, false, true};
     view.leftInRound = {0, 0, 3};
     view.leavingOrder = {2};
     return view;
@@ -52,7 +53,9 @@ void expectSameView(const SeatView& a, const SeatView& b) {
         EXPECT_EQ(a.news[i].effect, b.news[i].effect);
         EXPECT_EQ(a.news[i].sum, b.news[i].sum);
         EXPECT_EQ(a.news[i].chips, b.news[i].chips);
+        EXPECT_EQ(a.news[i].computer, b.news[i].computer);
     }
+    EXPECT_EQ(a.computerThen, b.computerThen);
     EXPECT_EQ(a.leftInRound, b.leftInRound);
     EXPECT_EQ(a.leavingOrder, b.leavingOrder);
 }
@@ -69,6 +72,7 @@ Hello sampleHello() {
     hello.allowedGroups = {100, 4000000000u};
     hello.socket = "/srv/spel/fika";
     hello.joinOnly = true;
+    hello.tips = false;
     return hello;
 }
 
@@ -109,19 +113,28 @@ TEST(TableProtocol, MessagesComeBackAsTheyWent) {
     EXPECT_EQ(hello.allowedGroups, (std::vector<std::uint32_t>{100, 4000000000u}));
     EXPECT_EQ(hello.socket, "/srv/spel/fika");
     EXPECT_TRUE(hello.joinOnly);
+    EXPECT_FALSE(hello.tips);
 
     Turn turn;
-    ASSERT_TRUE(decodeTurn(encodeTurn({sampleView(), 4, 12, 0x8000000000000001ull, true}), turn));
+    ASSERT_TRUE(decodeTurn(encodeTurn({sampleView(), 4, 12, 0x8000000000000001ull, true, 17, false}), turn));
     expectSameView(turn.view, sampleView());
     EXPECT_EQ(turn.multiplier, 4);
     EXPECT_EQ(turn.tableCount, 12);
     EXPECT_EQ(turn.seenOnTable, 0x8000000000000001ull);
     EXPECT_TRUE(turn.fixedDeal);
+    EXPECT_EQ(turn.secondsLeft, 17);
+    EXPECT_FALSE(turn.tips);
 
     Lobby lobby;
-    ASSERT_TRUE(decodeLobby(encodeLobby({"fika", 1, 2, {{"anna", false}, {"bo", false}, {"", true}}, {}, true}), lobby));
+    ASSERT_TRUE(decodeLobby(encodeLobby({"fika", 1, 2, {{"anna", false}, {"bo", false}, {"", true}}, {}, true, 30, true,
+                                         Level::Easy, false}),
+                            lobby));
     EXPECT_EQ(lobby.table, "fika");
     EXPECT_TRUE(lobby.fixedDeal);
+    EXPECT_EQ(lobby.turnTime, 30);
+    EXPECT_TRUE(lobby.anyoneStarts);
+    EXPECT_EQ(lobby.level, Level::Easy);
+    EXPECT_FALSE(lobby.tips);
     EXPECT_EQ(lobby.host, 1);
     EXPECT_EQ(lobby.you, 2);
     ASSERT_EQ(lobby.seats.size(), 3u);
