@@ -652,9 +652,9 @@ void closeConsole() {
     platformClose();
 }
 
-void holdStops(bool hold) {
+void holdStops(bool hold, bool interrupts) {
     stopsHeld = hold;
-    platformHoldStops(hold);
+    platformHoldStops(hold, interrupts);
 }
 
 bool stopAsked() { return stopped; }

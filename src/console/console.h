@@ -69,8 +69,10 @@ void openConsole(ColourChoice colour = ColourChoice::Auto);
 // OutputFailed after giving it back when the last of the output failed.
 void closeConsole();
 // While a game that can be saved is in play, a stop throws Interrupted
-// instead of ending the program at once or ending the input.
-void holdStops(bool hold);
+// instead of ending the program at once or ending the input. With
+// interrupts, Ctrl+C is such a stop too: a seat at a table tells how to
+// come back to it before the program ends.
+void holdStops(bool hold, bool interrupts = false);
 bool stopAsked();
 // Throws Interrupted when a stop has been asked for: called where the game
 // can stop.

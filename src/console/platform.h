@@ -46,10 +46,10 @@ const char* platformTranslatePlural(const char* singular, const char* plural, un
 void platformOpen();
 // Gives the terminal back exactly as it was found.
 void platformClose();
-// While held, a hang-up or a request to end (SIGHUP, SIGTERM) makes reads
-// give kStopped, so that the game can save itself between two cards,
-// instead of ending the program at once.
-void platformHoldStops(bool hold);
+// While held, a hang-up or a request to end (SIGHUP, SIGTERM), and with
+// interrupts Ctrl+C (SIGINT), makes reads give kStopped, so that the game
+// can save itself between two cards, instead of ending the program at once.
+void platformHoldStops(bool hold, bool interrupts);
 // Ends the program by the signal that asked it to stop, once the terminal
 // has been given back; returns when no signal did (the input ended).
 void platformEndStopped();

@@ -52,8 +52,10 @@ volatile sig_atomic_t gameModeOn = 0;
 volatile sig_atomic_t resumed = 0;
 volatile sig_atomic_t stopped = 0;
 // While a game that can be saved is in play: HUP and TERM only set
-// stopSignal, and reads return for the game to save itself.
+// stopSignal, and reads return for the game to save itself; so does INT
+// while interrupts are held too.
 volatile sig_atomic_t stopsHeld = 0;
+volatile sig_atomic_t interruptsHeld = 0;
 volatile sig_atomic_t stopSignal = 0;
 int lastWriteError = 0;
 int watchedFd = -1;
@@ -175,7 +177,7 @@ void installHandler(int signal, void (*handler)(int), int flags) {
 // program: give the terminal back, then let the signal do what it would
 // have done (SA_RESETHAND has put the default back).
 void onEndingSignal(int signal) {
-    if (stopsHeld && (signal == SIGHUP || signal == SIGTERM)) {
+    if (stopsHeld && (signal == SIGHUP || signal == SIGTERM || (interruptsHeld && signal == SIGINT))) {
         // The read waiting now returns with EINTR; the game saves itself
         // and ends by this signal. Another one meanwhile changes nothing.
         stopSignal = signal;
@@ -585,7 +587,10 @@ void platformClose() {
     gameModeOn = 0;
 }
 
-void platformHoldStops(bool hold) { stopsHeld = hold ? 1 : 0; }
+void platformHoldStops(bool hold, bool interrupts) {
+    stopsHeld = hold ? 1 : 0;
+    interruptsHeld = hold && interrupts ? 1 : 0;
+}
 
 void platformEndStopped() {
     const int signal = stopSignal;

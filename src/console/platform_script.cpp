@@ -126,7 +126,7 @@ void platformOpen() {}
 
 void platformClose() {}
 
-void platformHoldStops(bool) {}
+void platformHoldStops(bool, bool) {}
 
 void platformEndStopped() {}
 

@@ -234,7 +234,7 @@ void platformClose() {
 
 // No signal tells of a closed console window that could be held: the game
 // ends at once there, as it always has.
-void platformHoldStops(bool) {}
+void platformHoldStops(bool, bool) {}
 
 void platformEndStopped() {}
 

@@ -203,15 +203,22 @@ std::string programForOthers() {
     return shellWord(path);
 }
 
-// The lines of "how to join" for the table as this person reached it.
-void noteJoining(Place& seat, const Options& options, bool findable) {
-    std::string table = options.table;
-    // By its owner's name where the name alone might find another's table.
-    if (findable || seat.owner != accountName(getuid())) table += "@" + seat.owner;
-    seat.join = programForOthers() + " --table=" + shellWord(table);
+// The command that reaches the table as this person reached it: the game
+// by its name or its path, the table by its owner's name where byOwner,
+// what else goes with it (more), and the table's own socket.
+std::string tableCommand(const Options& options, const std::string& owner, bool byOwner, const std::string& more) {
+    const std::string table = byOwner ? options.table + "@" + owner : options.table;
+    std::string command = programForOthers() + " --table=" + shellWord(table) + more;
     // A path makes the line long: it goes on a line of its own, continued
     // as the shell continues a command, so that no wrap breaks it.
-    if (!options.socket.empty()) seat.join += " \\\n    --socket=" + shellWord(options.socket);
+    if (!options.socket.empty()) command += " \\\n    --socket=" + shellWord(options.socket);
+    return command;
+}
+
+// The lines of "how to join" for the table as this person reached it.
+void noteJoining(Place& seat, const Options& options, bool findable) {
+    // By its owner's name where the name alone might find another's table.
+    seat.join = tableCommand(options, seat.owner, findable || seat.owner != accountName(getuid()), "");
     const char* ssh = std::getenv("SSH_CONNECTION");
     if (ssh == nullptr || *ssh == '\0') return;
     seat.joinOverSsh = "ssh -t " + shellWord(accountName(getuid())) + "@" + machineName() + " " + seat.join;
@@ -636,12 +643,14 @@ std::string refusalText(const Refused& refused, const Options& options) {
     return formatted(_("du är inte välkommen vid bordet %s"), table);
 }
 
-// Told on leaving during a game: the seat plays on, and how to take it back.
+// Told on leaving during a game: the seat plays on, and how to take it
+// back, by the command that works for this person: another account's
+// table by its owner's name, the game by its path where PATH would not
+// find it.
 std::string leavingText(const Place& seat, const Options& options) {
     const SeatView& view = seat.turn.view;
-    std::string command = "karbunga77 --table=" + options.table +
-                          " --name=" + shellWord(view.names[static_cast<std::size_t>(view.seat)]);
-    if (!options.socket.empty()) command += " --socket=" + shellWord(options.socket);
+    const std::string name = " --name=" + shellWord(view.names[static_cast<std::size_t>(view.seat)]);
+    const std::string command = tableCommand(options, seat.owner, seat.owner != accountName(getuid()), name);
     return formatted(_("En dator spelar nu din plats vid bordet %s. Du tar tillbaka den med\n  %s\n"),
                      options.table.c_str(), command.c_str());
 }
@@ -650,14 +659,20 @@ std::string leavingText(const Place& seat, const Options& options) {
 // status to exit with.
 int sitAtTable(Place& seat, const Options& options) {
     openConsole(options.colour);
+    // Ctrl+C and a terminal that goes away end the program only once the
+    // person has been told how to take the seat back.
+    holdStops(true, true);
     watchInput(seat.fd);
     std::string ending;
     int status = 0;
+    bool stopped = false;
     try {
         while (step(seat)) {
         }
     } catch (const EndOfInput&) {
         // Nobody types any more: the seat goes to a computer.
+    } catch (const Interrupted&) {
+        stopped = true;
     } catch (const ServerGone&) {
         ending = formatted(_("bordet %s stängdes: kontakten med bordets server bröts"), options.table.c_str());
         status = 1;
@@ -665,12 +680,21 @@ int sitAtTable(Place& seat, const Options& options) {
         ending = refusalText(refused, options);
         status = 1;
     }
+    holdStops(false);
     watchInput(-1);
     close(seat.fd);
-    if (!ending.empty()) clearScreen();
-    closeConsole();
-    if (!ending.empty()) writeMessage(true, kProgram + ending + "\n");
-    if (ending.empty() && seat.stage == Stage::Playing) writeMessage(false, leavingText(seat, options));
+    try {
+        // A hand left on the screen is cleared before the line, not after.
+        if (!ending.empty() || stopped) clearScreen();
+        closeConsole();
+        if (!ending.empty()) writeMessage(true, kProgram + ending + "\n");
+        if (ending.empty() && seat.stage == Stage::Playing) writeMessage(false, leavingText(seat, options));
+    } catch (const OutputFailed&) {
+        // A terminal that has gone away takes no line; the program ends
+        // all the same, by the signal that stopped it.
+        if (!stopped) throw;
+    }
+    if (stopped) endStopped();
     return status;
 }
 

@@ -369,35 +369,71 @@ TEST(Tables, AKilledPersonIsPlayedByAComputerAndComesBack) {
     for (auto& seat : seats) EXPECT_TRUE(seat->screenShows(" vann.")) << seat->screen();
 }
 
-// Leaving from the game's menu and with Ctrl+C: the seat goes to a
-// computer, the others are told, and the last to leave closes the table.
-TEST(Tables, LeavingFromTheMenuOrWithCtrlC) {
-    Runtime runtime;
-    auto seats = seatPeople(runtime, {"anna", "bo"});
-    seats[0]->type("\r");
-    ASSERT_TRUE(seats[1]->screenShows("Väntar på anna"));
-    seats[1]->type("\x1b");
-    // The table's menu, without tips off the seat's turn.
-    ASSERT_TRUE(seats[1]->screenShows("Karbunga 77 :: Bordet fika\n")) << seats[1]->screen();
-    ASSERT_TRUE(seats[1]->screenShows("1. Fortsätt spelet\n2. Regler\n3. Lämna bordet\n")) << seats[1]->screen();
-    seats[1]->type("3\r");
-    ASSERT_TRUE(seats[1]->waitFor("Vill du lämna bordet? (j/n)"));
-    seats[1]->type("j");
-    EXPECT_EQ(seats[1]->waitForExit(), 0);
-    EXPECT_TRUE(seats[1]->terminalAsFound());
-    // The last line says who plays the seat now and how to take it back.
-    EXPECT_TRUE(endsWith(withoutReturns(seats[1]->shown()),
-                         "En dator spelar nu din plats vid bordet fika. Du tar tillbaka den med\n"
-                         "  karbunga77 --table=fika --name=bo\n"))
-        << seats[1]->shown();
-    seats[0]->type("1\r");
-    EXPECT_TRUE(seats[0]->waitFor("bo lämnade bordet; en dator spelar på platsen.")) << seats[0]->screen();
-    EXPECT_TRUE(seats[0]->waitFor("bo (dator) lade"));
-    seats[0]->type("\x03");
-    const int status = seats[0]->waitForExit();
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
-    EXPECT_TRUE(seats[0]->terminalAsFound());
-    EXPECT_TRUE(runtime.serverGone());
+// The line a person who leaves during a game is left with: who plays the
+// seat now, and the exact command that takes it back, with the game by
+// the path it was run from, since no usual PATH finds a build.
+std::string leaveLine(const std::string& table, const std::string& name) {
+    return "En dator spelar nu din plats vid bordet fika. Du tar tillbaka den med\n  " + std::string(KARBUNGA_BINARY) +
+           " --table=" + table + " --name=" + name + "\n";
+}
+
+// The ways out of a table during a game.
+enum class Leaving { Menu, CtrlC, HangUp };
+
+void leave(Seat& seat, Leaving how) {
+    switch (how) {
+        case Leaving::Menu:
+            seat.type("\x1b");
+            // The table's menu, without tips off the seat's turn.
+            ASSERT_TRUE(seat.screenShows("Karbunga 77 :: Bordet fika\n")) << seat.screen();
+            ASSERT_TRUE(seat.screenShows("1. Fortsätt spelet\n2. Regler\n3. Lämna bordet\n")) << seat.screen();
+            seat.type("3\r");
+            ASSERT_TRUE(seat.waitFor("Vill du lämna bordet? (j/n)"));
+            seat.type("j");
+            return;
+        case Leaving::CtrlC: seat.type("\x03"); return;
+        // As when the terminal is closed.
+        case Leaving::HangUp: seat.signal(SIGHUP); return;
+    }
+}
+
+// Leaving from the table's menu, with Ctrl+C or by a closed terminal: the
+// seat goes to a computer, the others are told, the person is told how to
+// come back, and the program ends as it was asked to; the last to leave
+// closes the table.
+TEST(Tables, LeavingFromTheMenuWithCtrlCOrAClosedTerminal) {
+    struct LeaveCase {
+        Leaving how;
+        // How the program ends: 0 for its own exit, else the signal.
+        int signal;
+    };
+    for (const LeaveCase leaving : {LeaveCase{Leaving::Menu, 0}, LeaveCase{Leaving::CtrlC, SIGINT},
+                                    LeaveCase{Leaving::HangUp, SIGHUP}}) {
+        SCOPED_TRACE(static_cast<int>(leaving.how));
+        Runtime runtime;
+        auto seats = seatPeople(runtime, {"anna", "bo"});
+        seats[0]->type("\r");
+        ASSERT_TRUE(seats[1]->screenShows("Väntar på anna"));
+        leave(*seats[1], leaving.how);
+        const int status = seats[1]->waitForExit();
+        if (leaving.signal == 0) {
+            EXPECT_EQ(status, 0);
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == leaving.signal) << status;
+        }
+        EXPECT_TRUE(seats[1]->terminalAsFound());
+        EXPECT_TRUE(endsWith(withoutReturns(seats[1]->shown()), leaveLine("fika", "bo"))) << seats[1]->shown();
+        seats[0]->type("1\r");
+        EXPECT_TRUE(seats[0]->waitFor("bo lämnade bordet; en dator spelar på platsen.")) << seats[0]->screen();
+        EXPECT_TRUE(seats[0]->waitFor("bo (dator) lade"));
+        // The last person's Ctrl+C closes the table, after the same line.
+        seats[0]->type("\x03");
+        const int last = seats[0]->waitForExit();
+        EXPECT_TRUE(WIFSIGNALED(last) && WTERMSIG(last) == SIGINT) << last;
+        EXPECT_TRUE(seats[0]->terminalAsFound());
+        EXPECT_TRUE(endsWith(withoutReturns(seats[0]->shown()), leaveLine("fika", "anna"))) << seats[0]->shown();
+        EXPECT_TRUE(runtime.serverGone());
+    }
 }
 
 // The opener decides whether the table offers tips, and the lobby tells
@@ -1130,6 +1166,29 @@ std::string folderOf(const Runtime& runtime, const passwd& account) {
     mkdir(folder.c_str(), 0700);
     EXPECT_EQ(chown(folder.c_str(), account.pw_uid, account.pw_gid), 0);
     return folder;
+}
+
+// A guest at another account's table who leaves during a game is told the
+// command with the owner's name: the table name alone would open one of
+// the guest's own.
+TEST(Tables, AGuestWhoLeavesIsToldTheTableWithItsOwnersName) {
+    const passwd* guestEntry = accountThatCanPlay("nobody");
+    if (guestEntry == nullptr) GTEST_SKIP() << "needs root and the account nobody";
+    const passwd guest = *guestEntry;
+    Runtime runtime;
+    const std::string theirs = folderOf(runtime, guest);
+    runtime.alsoStop(theirs + "/karbunga77");
+    Seat anna(runtime, {"--table=fika", "--name=anna", std::string("--allow=") + guest.pw_name});
+    ASSERT_TRUE(anna.screenShows("1. anna (värd) (du)")) << anna.screen();
+    Seat gast(runtime, {"--table=fika", "--name=gast"}, guest.pw_uid, theirs);
+    ASSERT_TRUE(anna.screenShows("2. gast")) << anna.screen() << gast.shown();
+    anna.type("\r");
+    ASSERT_TRUE(gast.screenShows("Väntar på anna")) << gast.screen();
+    gast.type("\x03");
+    const int status = gast.waitForExit();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+    EXPECT_TRUE(endsWith(withoutReturns(gast.shown()), leaveLine("fika@root", "gast"))) << gast.shown();
+    EXPECT_TRUE(anna.screenShows("gast lämnade bordet; en dator spelar på platsen.")) << anna.screen();
 }
 
 // Friends on their own accounts meet at one table by its name alone,
