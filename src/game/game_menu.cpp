@@ -35,12 +35,14 @@ ComputerRandom tipsRandom(const View& view) {
     return ComputerRandom{hash};
 }
 
-enum Choice { kGoOn = 1, kAdvice = 2, kRules = 3, kEnd = 4, kSave = 5 };
+// The last entry saves the game at this keyboard, and at a table lets the
+// host hand a seat to a computer.
+enum Choice { kGoOn = 1, kAdvice = 2, kRules = 3, kEnd = 4, kLast = 5 };
 
 // The entries of the menu in the order shown: without a game to advise
-// on, the tips are left out; saving is the last entry, where it can be.
-int readChoice(bool withAdvice, bool withSave) {
-    const int entries = (withAdvice ? kEnd : kEnd - 1) + (withSave ? 1 : 0);
+// on, the tips are left out; the last entry is shown where it can be.
+int readChoice(bool withAdvice, bool withLast) {
+    const int entries = (withAdvice ? kEnd : kEnd - 1) + (withLast ? 1 : 0);
     int choice = readNumber(true);
     while (choice != kMenuKey && (choice < 1 || choice > entries)) choice = readNumber(true);
     print("\n");
@@ -116,10 +118,31 @@ void showAdvice(const View& view) {
     waitForKey();
 }
 
+// The seat to hand to a computer, from the names of those that can be
+// (empty for the others); -1 for none.
+int chooseSeat(const std::vector<std::string>& seats) {
+    clearScreen();
+    printHeading(_("Ge en plats till en dator"));
+    print("\n");
+    for (std::size_t index = 0; index < seats.size(); ++index) {
+        if (!seats[index].empty()) print(index + 1, ". ", seats[index], "\n");
+    }
+    print("\n", _("Platsens nummer (Escape: tillbaka): "));
+    for (;;) {
+        const int choice = readNumber(true);
+        if (choice == kMenuKey) return -1;
+        if (choice >= 1 && choice <= static_cast<int>(seats.size()) && !seats[static_cast<std::size_t>(choice - 1)].empty()) {
+            return choice - 1;
+        }
+    }
+}
+
 // The menu at this keyboard, a pause in the game; or, given a table's
 // name, the menu of a seat at that table, where the game goes on without
-// the seat and ending means leaving the table.
-void runMenuFor(const View* view, const KeptGame* kept, const std::string* table) {
+// the seat and ending means leaving the table. With seats, the seat the
+// host chose to hand to a computer, else -1.
+int runMenuFor(const View* view, const KeptGame* kept, const std::string* table,
+               const std::vector<std::string>* seats = nullptr) {
     const bool tips = view != nullptr;
     for (;;) {
         clearScreen();
@@ -131,15 +154,17 @@ void runMenuFor(const View* view, const KeptGame* kept, const std::string* table
             print(_("1. Fortsätt spelet\n"), _("2. Regler\n"),
                   table != nullptr ? _("3. Lämna bordet\n") : _("3. Avsluta spelet\n"));
         }
-        if (kept != nullptr) print(formatted(_("%d. Spara och avsluta\n"), tips ? kSave : kSave - 1));
+        const int last = tips ? kLast : kLast - 1;
+        if (kept != nullptr) print(formatted(_("%d. Spara och avsluta\n"), last));
+        if (seats != nullptr) print(formatted(_("%d. Ge en plats till en dator\n"), last));
         print("\n", _("Val: "));
-        switch (readChoice(tips, kept != nullptr)) {
+        switch (readChoice(tips, kept != nullptr || seats != nullptr)) {
             case kGoOn:
-                return;
+                return -1;
             case kAdvice:
                 // Straight back to the hand: the advice is for this card.
                 showAdvice(*view);
-                return;
+                return -1;
             case kRules:
                 showRules();
                 print("\n\n", pressAnyKey());
@@ -152,8 +177,12 @@ void runMenuFor(const View* view, const KeptGame* kept, const std::string* table
                     throw GameAbandoned{};
                 }
                 break;
-            case kSave:
-                saveAndLeave(*kept);
+            case kLast:
+                if (kept != nullptr) {
+                    saveAndLeave(*kept);
+                } else if (const int seat = chooseSeat(*seats); seat >= 0) {
+                    return seat;
+                }
                 break;
         }
     }
@@ -178,7 +207,9 @@ void runGameMenu(const Game* game, const KeptGame* kept) {
 
 void runSeatMenu(const View* view, const KeptGame* kept) { runMenuFor(view, kept, nullptr); }
 
-void runTableMenu(const View* view, const std::string& table) { runMenuFor(view, nullptr, &table); }
+int runTableMenu(const View* view, const std::string& table, const std::vector<std::string>* seats) {
+    return runMenuFor(view, nullptr, &table, seats);
+}
 
 const char* levelShown(Level level) {
     switch (level) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "../computer/computer.h"
 #include "../computer/search.h"
@@ -26,9 +27,11 @@ void runGameMenu(const Game* game, const KeptGame* kept = nullptr);
 // terminals the seat's view is all a client has of the game.
 void runSeatMenu(const View* view, const KeptGame* kept = nullptr);
 // The menu of a seat at a shared table, which goes on playing meanwhile:
-// headed with the table's name, its last entry leaves the table
-// (GameAbandoned). Tips only with a view.
-void runTableMenu(const View* view, const std::string& table);
+// headed with the table's name, an entry leaves the table
+// (GameAbandoned). Tips only with a view. Given the host's seats (a name
+// for each that can be handed to a computer, else empty), the last entry
+// chooses one: its index comes back, else -1.
+int runTableMenu(const View* view, const std::string& table, const std::vector<std::string>* seats = nullptr);
 
 // What the hard level makes of the seat's hand, as the tips show it: the
 // chance to win after each card and the card it would lay, from the seat's

@@ -12,13 +12,14 @@ PublicCard publicCardOf(const LayReport& report) {
     return card;
 }
 
-SeatView seatViewOf(const Game& game, const Chronicle* chronicle, int seat) {
+namespace {
+
+// Everything in plain sight but the news; a seat's view or a watcher's.
+SeatView plainSight(const Game& game) {
     // What lies in plain sight is the same from every seat: the seat at
-    // play's view holds it, and only the hand is this seat's own.
+    // play's view holds it.
     const View seen = viewOf(game);
     SeatView view;
-    view.seat = seat;
-    view.hand = game.seats[seat].hand;
     view.count = seen.count;
     view.current = seen.seat;
     view.next = seatAfter(game, game.current);
@@ -28,15 +29,36 @@ SeatView seatViewOf(const Game& game, const Chronicle* chronicle, int seat) {
     view.cardsToPlay = seen.cardsToPlay;
     view.cardsPlayed = seen.cardsPlayed;
     view.direction = seen.direction;
-    if (chronicle == nullptr) return view;
+    return view;
+}
+
+void addTable(SeatView& view, const Game& game, const Chronicle& chronicle) {
     view.showTable = true;
-    for (int index = 0; index < game.count; ++index) view.computer[index] = isComputer(*chronicle, index);
+    for (int index = 0; index < game.count; ++index) view.computer[index] = isComputer(chronicle, index);
+    view.computerThen = view.computer;
+    view.leftInRound = chronicle.leftInRound;
+    view.leavingOrder = chronicle.leavingOrder;
+}
+
+}  // namespace
+
+SeatView seatViewOf(const Game& game, const Chronicle* chronicle, int seat) {
+    // Only the hand is this seat's own.
+    SeatView view = plainSight(game);
+    view.seat = seat;
+    view.hand = game.seats[seat].hand;
+    if (chronicle == nullptr) return view;
+    addTable(view, game, *chronicle);
     for (std::size_t index = chronicle->toldTo[seat]; index < chronicle->cards.size(); ++index) {
         view.news.push_back(publicCardOf(chronicle->cards[index]));
         view.news.back().computer = view.computer[view.news.back().seat];
     }
-    view.computerThen = view.computer;
-    view.leftInRound = chronicle->leftInRound;
-    view.leavingOrder = chronicle->leavingOrder;
+    return view;
+}
+
+SeatView tableViewOf(const Game& game, const Chronicle& chronicle) {
+    SeatView view = plainSight(game);
+    view.watching = true;
+    addTable(view, game, chronicle);
     return view;
 }

@@ -31,6 +31,8 @@ PublicCard publicCardOf(const LayReport& report);
 struct SeatView {
     // The seat whose screen this is, and its own cards.
     int seat = 0;
+    // The screen of one who watches: no seat is theirs and no hand is in it.
+    bool watching = false;
     Hand hand{};
     int count = 0;
     // Whose turn it is, and who plays after that seat.
@@ -63,3 +65,7 @@ struct SeatView {
 // The seat's view of the game; without a chronicle there is no table to
 // show, only the seat's own chips.
 SeatView seatViewOf(const Game& game, const Chronicle* chronicle, int seat);
+// What anyone at the table sees, seated or not: the seat's view is built
+// on it. It reads no hand, and holds no news: whose cards a screen tells
+// depends on whose screen it is.
+SeatView tableViewOf(const Game& game, const Chronicle& chronicle);

@@ -9,6 +9,10 @@
 
 namespace {
 
+// Whether it is the turn of the seat whose screen this is; never on the
+// screen of one who watches, which is nobody's seat.
+bool ownTurn(const SeatView& view) { return !view.watching && view.seat == view.current; }
+
 // The line marked, its line end left out of the mark.
 std::string emphasizedLine(Emphasis emphasis, const std::string& line) {
     const bool ended = !line.empty() && line.back() == '\n';
@@ -39,7 +43,7 @@ Emphasis sumEmphasis(int sum) {
 // the card would cost a chip laid now.
 std::string handFace(const SeatView& view, int position) {
     const int card = view.hand[position - 1];
-    const bool costly = view.seat == view.current && wouldCost(card, view.tableSum);
+    const bool costly = ownTurn(view) && wouldCost(card, view.tableSum);
     return costly ? emphasized(Emphasis::Costly, cardFace(card)) : cardFace(card);
 }
 
@@ -204,7 +208,7 @@ int computerCount(const SeatView& view) {
 // person's seat that a computer plays now says so.
 std::string chipsEntry(const SeatView& view, int seat) {
     const std::string name = view.names[seat].empty() ? formatted(_("Spelare %d"), seat + 1) : seatName(view, seat);
-    const std::string who = seat == view.seat ? formatted(_("%s (du)"), name.c_str()) : name;
+    const std::string who = seat == view.seat && !view.watching ? formatted(_("%s (du)"), name.c_str()) : name;
     if (view.out[seat]) return formatted(_("%s: ute"), who.c_str());
     if (view.chips[seat] == 0) return formatted(_("%s: sista chans"), who.c_str());
     return formatted(_("%s: %d"), who.c_str(), view.chips[seat]);
@@ -242,7 +246,7 @@ std::string tableLines(const SeatView& view) {
         lines += formatted(P_("Datorn spelar plats %s.\n", "Datorer spelar plats %s.\n", computers),
                            computerSeats(view).c_str());
     }
-    if (view.seat != view.current) {
+    if (!ownTurn(view)) {
         // A seat that watches another play: who plays, and who comes next.
         const std::string playing = seatName(view, view.current);
         return lines + formatted(view.direction > 0 ? _("Spelordningen går framåt; efter %s kommer %s.\n")
@@ -258,7 +262,7 @@ std::string tableLines(const SeatView& view) {
 // more are owed for the 2x cards of the turn before.
 std::string owedLine(const SeatView& view) {
     const int owed = view.cardsToPlay;
-    if (view.seat != view.current) {
+    if (!ownTurn(view)) {
         // A seat that watches: what the seat at play owes, its reason in the news.
         const std::string playing = seatName(view, view.current);
         if (view.cardsPlayed > 0) {
@@ -290,7 +294,7 @@ int peopleCount(const SeatView& view) { return view.count - computerCount(view);
 // the seat whose turn it is.
 std::string turnLine(const SeatView& view) {
     const std::string line = owedLine(view);
-    return view.seat == view.current ? emphasized(Emphasis::YourTurn, line) : line;
+    return ownTurn(view) ? emphasized(Emphasis::YourTurn, line) : line;
 }
 
 }  // namespace
@@ -313,9 +317,9 @@ void drawTurnScreen(const SeatView& view, const std::string& below) {
                               emphasizedLine(sumEmphasis(view.tableSum), formatted(_("Bordssumma: %d\n"), view.tableSum)) +
                               (view.showTable ? tableLines(view)
                                               : formatted(_("Antal spelmarker: %d\n"), view.chips[view.seat]));
-    const bool prompt = view.seat == view.current && !view.out[view.seat];
-    // A seat that is out has no hand to show.
-    const bool hand = !view.out[view.seat];
+    const bool prompt = ownTurn(view) && !view.out[view.seat];
+    // A seat that is out has no hand to show, nor has one who watches.
+    const bool hand = !view.watching && !view.out[view.seat];
     const int rows = windowRows();
     // Heading, blank lines, "Dina kort" and the hand, what goes below it,
     // and the prompt.
@@ -324,7 +328,11 @@ void drawTurnScreen(const SeatView& view, const std::string& below) {
     // without its blank lines, the hand on one line.
     const bool compact = fullRows + (view.news.empty() ? 0 : 2) > rows;
     clearScreen();
-    printHeading(view.names[view.seat].empty() ? formatted(_("Spelare %d"), view.seat + 1) : view.names[view.seat]);
+    if (view.watching) {
+        printHeading(_("Du tittar på"));
+    } else {
+        printHeading(view.names[view.seat].empty() ? formatted(_("Spelare %d"), view.seat + 1) : view.names[view.seat]);
+    }
     if (compact) {
         std::string cards;
         if (hand) {

@@ -19,7 +19,8 @@ constexpr int kUsageError = 2;
 
 const char* const kHelp = N_(
     "Användning: karbunga77 [FLAGGA]...\n"
-    "Kortspel för 2-8 spelare som delar ett tangentbord och en skärm.\n"
+    "Kortspel för 2-8 spelare som delar ett tangentbord och en skärm, eller som\n"
+    "sitter vid ett bord, var och en i sin egen terminal.\n"
     "\n"
     "  -c, --computers=N  låt datorn spela de sista N platserna (0-7) i varje spel\n"
     "  -l, --level=NIVÅ   datorns nivå: easy, normal (förval) eller hard\n"
@@ -41,6 +42,7 @@ const char* const kHelp = N_(
     "                         förval 90, 0 för ingen gräns)\n"
     "      --tips=yes|no  tips för den vars tur det är vid bordet du öppnar\n"
     "                     (förval yes)\n"
+    "      --watch        bara titta på bordet, som måste vara öppet\n"
     "      --color=NÄR    färg på skärmen: auto (förval: i en terminal som kan\n"
     "                     visa färg, om inte NO_COLOR är satt), always eller never\n"
     "  -h, --help         visa den här hjälpen och avsluta\n"
@@ -70,6 +72,7 @@ constexpr int kTurnTimeOption = 260;
 constexpr int kColourOption = 261;
 constexpr int kReplayOption = 262;
 constexpr int kTipsOption = 263;
+constexpr int kWatchOption = 264;
 
 const option kLongOptions[] = {
     {"computers", required_argument, nullptr, 'c'},
@@ -85,6 +88,7 @@ const option kLongOptions[] = {
     {"language", required_argument, nullptr, kLanguageOption},
     {"turn-time", required_argument, nullptr, kTurnTimeOption},
     {"tips", required_argument, nullptr, kTipsOption},
+    {"watch", no_argument, nullptr, kWatchOption},
     {"color", required_argument, nullptr, kColourOption},
     {"colour", required_argument, nullptr, kColourOption},
     {"help", no_argument, nullptr, 'h'},
@@ -265,6 +269,10 @@ CommandLine checkTable(const CommandLine& line) {
     }
     // Alone the tips are always there: only a table shares them out.
     if (options.table.empty() && options.tipsGiven) return usageError(_("flaggan --tips gäller bara med --table"));
+    if (options.table.empty() && options.turnTimeGiven) {
+        return usageError(_("flaggan --turn-time gäller bara med --table"));
+    }
+    if (options.table.empty() && options.watch) return usageError(_("flaggan --watch gäller bara med --table"));
     return line;
 }
 
@@ -378,6 +386,10 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                                                 shown(optarg).c_str()));
                 }
                 line.options.turnTime = static_cast<int>(value);
+                line.options.turnTimeGiven = true;
+                break;
+            case kWatchOption:
+                line.options.watch = true;
                 break;
             case kTipsOption:
                 if (std::strcmp(optarg, "yes") != 0 && std::strcmp(optarg, "no") != 0) {

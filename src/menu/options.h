@@ -40,6 +40,9 @@ struct Options {
     // it is), and whether --tips was given at all: it belongs to a table.
     bool tips = true;
     bool tipsGiven = false;
+    bool turnTimeGiven = false;
+    // Only to watch the table, never to sit down or open it.
+    bool watch = false;
     ColourChoice colour = ColourChoice::Auto;
 };
 

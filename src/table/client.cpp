@@ -33,7 +33,8 @@ const char* const kFixedDeal = N_("Fast giv: alla kort kan räknas ut");
 // The connection has ended or the server said something no server says.
 struct ServerGone {};
 
-enum class Stage { Arriving, Lobby, Playing, Ended };
+// Watching: a game goes on that this person has no seat in.
+enum class Stage { Arriving, Lobby, Playing, Watching, Ended };
 
 // What this terminal knows of its seat at the table.
 struct Place {
@@ -44,6 +45,7 @@ struct Place {
     Stage stage = Stage::Arriving;
     Lobby lobby;
     Turn turn;
+    Watch watch;
     End end;
     std::deque<std::string> notices;
     // How many views and ends have come: a card sent is answered by one.
@@ -91,6 +93,10 @@ std::string noticeText(const Notice& notice) {
         case NoticeKind::TimeUp: return formatted(_("Tiden tog slut för %s; en dator lade turens kort."), name);
         case NoticeKind::Away:
             return formatted(_("%s svarar inte; en dator spelar på platsen tills %s trycker på en tangent."), name, name);
+        case NoticeKind::Watches: return formatted(_("%s tittar på."), name);
+        case NoticeKind::StoppedWatching: return formatted(_("%s slutade titta på."), name);
+        case NoticeKind::HandedOver:
+            return formatted(_("Värden lät en dator spela för %s tills %s trycker på en tangent."), name, name);
     }
     return "";
 }
@@ -130,6 +136,12 @@ void apply(Place& seat, const Frame& frame) {
             ++seat.updates;
             tellDrawn(seat);
             seat.stage = Stage::Playing;
+            break;
+        case MessageType::Watch:
+            if (seat.stage != Stage::Watching) seat.drawn.clear();
+            ok = decodeWatch(frame.body, seat.watch);
+            ++seat.updates;
+            seat.stage = Stage::Watching;
             break;
         case MessageType::End:
             ok = decodeEnd(frame.body, seat.end);
@@ -224,12 +236,44 @@ void noteJoining(Place& seat, const Options& options, bool findable) {
     seat.joinOverSsh = "ssh -t " + shellWord(accountName(getuid())) + "@" + machineName() + " " + seat.join;
 }
 
+bool seated(Standing standing) { return standing == Standing::Seated; }
+
 std::string seatLine(const Lobby& lobby, int index) {
     const LobbySeat& seat = lobby.seats[static_cast<std::size_t>(index)];
-    std::string line = seat.computer ? formatted(_("Spelare %d (dator)"), index + 1) : seat.name;
+    std::string line = !seat.computer ? seat.name
+                       : seat.name.empty() ? formatted(_("Spelare %d (dator)"), index + 1)
+                                           : formatted(_("%s (dator)"), seat.name.c_str());
     if (index == lobby.host) line += _(" (värd)");
-    if (index == lobby.you) line += _(" (du)");
+    if (index == lobby.you && seated(lobby.standing)) line += _(" (du)");
     return line;
+}
+
+// Who watches, on every screen at the table: "Tittar på: dave"; nothing
+// when nobody does.
+std::string watchersLine(const Onlookers& watchers) {
+    if (watchers.count == 0) return "";
+    std::string names;
+    for (const std::string& name : watchers.names) names += (names.empty() ? "" : ", ") + name;
+    const int unnamed = watchers.count - static_cast<int>(watchers.names.size());
+    if (unnamed > 0) names += formatted(P_(" och %d till", " och %d till", unnamed), unnamed);
+    return formatted(_("Tittar på: %s"), names.c_str()) + "\n";
+}
+
+// What one who watches is waiting for.
+std::string standingLine(Standing standing) {
+    switch (standing) {
+        case Standing::SeatNext: return _("Du tittar på och får en plats vid nästa spel.");
+        case Standing::TableFull: return _("Du tittar på; bordet är fullt med åtta personer tills någon går.");
+        case Standing::Watching:
+        case Standing::Seated: break;
+    }
+    return _("Du tittar på.");
+}
+
+// The host's keys for the computers of the games to come.
+std::string computersLine(const ComputerSetting& computers) {
+    return formatted(_("Datorer till nästa spel: %d, nivå %s. + och - ändrar antalet, N byter nivå."), computers.count,
+                     levelShown(computers.level));
 }
 
 // The evening so far, once a game has been played: two lines.
@@ -253,6 +297,7 @@ void drawLobby(const Place& seat) {
     for (std::size_t index = 0; index < lobby.seats.size(); ++index) {
         print(static_cast<int>(index) + 1, ". ", seatLine(lobby, static_cast<int>(index)), "\n");
     }
+    if (lobby.watchers.count > 0) print("\n", watchersLine(lobby.watchers));
     if (lobby.tally.games > 0) print("\n", tallyText(lobby.tally), "\n");
     print("\n", _("Andra sätter sig vid bordet med"), "\n  ", seat.join, "\n");
     if (!seat.joinOverSsh.empty()) print(_("och från en annan dator med"), "\n  ", seat.joinOverSsh, "\n");
@@ -265,7 +310,13 @@ void drawLobby(const Place& seat) {
           lobby.tips ? _("Tips: ja, i menyn för den vars tur det är") : _("Tips: nej, inte vid det här bordet"), "\n");
     printNotices(seat);
     print("\n");
-    if (lobby.you != lobby.host && lobby.anyoneStarts && lobby.seats.size() >= 2) {
+    const bool host = seated(lobby.standing) && lobby.you == lobby.host;
+    if (host) print(computersLine({lobby.computers, lobby.level}), "\n");
+    if (!seated(lobby.standing)) {
+        print(standingLine(lobby.standing), _(" Escape lämnar bordet."));
+    } else if (lobby.seats[static_cast<std::size_t>(lobby.you)].computer) {
+        print(_("En dator spelar för dig. Tryck på en tangent för att ta tillbaka platsen."));
+    } else if (lobby.you != lobby.host && lobby.anyoneStarts && lobby.seats.size() >= 2) {
         print(_("Värden har inte börjat: Enter börjar spelet, Escape lämnar bordet."));
     } else if (lobby.you != lobby.host) {
         print(formatted(_("Väntar på att %s börjar spelet. Escape lämnar bordet."),
@@ -314,12 +365,30 @@ void drawGame(const Place& seat) {
     } else if (seat.turn.secondsLeft >= 0) {
         below += "\n" + formatted(_("Tid kvar för turen: %d s"), seat.turn.secondsLeft) + "\n";
     }
-    drawTurnScreen(view, below + noticeLines(seat));
+    drawTurnScreen(view, below + (seat.turn.watchers.count > 0 ? "\n" + watchersLine(seat.turn.watchers) : "") +
+                             noticeLines(seat));
+}
+
+// The game as one who watches sees it: whose turn it is, how long they
+// have, and when this person plays.
+void drawWatching(const Place& seat) {
+    const SeatView& view = seat.watch.view;
+    std::string below = seat.watch.fixedDeal ? "\n" + std::string(_(kFixedDeal)) + "\n" : "";
+    below += "\n" + formatted(_("Väntar på %s …"), seatName(view, view.current).c_str());
+    below += seat.watch.secondsLeft < 0 ? "" : formatted(_(" (%d s kvar)"), seat.watch.secondsLeft);
+    below += std::string(_(" (Escape: meny)")) + "\n" + standingLine(seat.watch.standing) + "\n";
+    drawTurnScreen(view, below + watchersLine(seat.watch.watchers) + noticeLines(seat));
 }
 
 void drawEnd(const Place& seat) {
-    std::string after = noticeLines(seat) + "\n\n";
-    if (seat.end.you == seat.end.host || seat.end.anyoneStarts) {
+    const End& end = seat.end;
+    std::string after = (end.watchers.count > 0 ? "\n" + watchersLine(end.watchers) : "") + noticeLines(seat) + "\n";
+    const bool host = seated(end.standing) && end.you == end.host;
+    if (host) after += computersLine(end.computers) + "\n";
+    after += "\n";
+    if (!seated(end.standing)) {
+        after += standingLine(end.standing) + _(" Escape lämnar bordet.");
+    } else if (seat.end.you == seat.end.host || seat.end.anyoneStarts) {
         after += _("Enter börjar ett nytt spel, Escape lämnar bordet.");
     } else {
         const std::string& host = seat.end.winner.names[static_cast<std::size_t>(seat.end.host)];
@@ -333,6 +402,7 @@ void draw(const Place& seat) {
         case Stage::Arriving: break;
         case Stage::Lobby: drawLobby(seat); break;
         case Stage::Playing: drawGame(seat); break;
+        case Stage::Watching: drawWatching(seat); break;
         case Stage::Ended: drawEnd(seat); break;
     }
 }
@@ -357,6 +427,16 @@ View adviceView(const Turn& turn) {
     return view;
 }
 
+// The seats a host may hand to a computer: those of people at the keyboard.
+std::vector<std::string> handableSeats(const Turn& turn) {
+    const SeatView& view = turn.view;
+    std::vector<std::string> seats(static_cast<std::size_t>(view.count));
+    for (std::size_t index = 0; index < seats.size(); ++index) {
+        if (!view.computer[index]) seats[index] = view.names[index];
+    }
+    return seats;
+}
+
 bool isEscape(const Key& key) { return (!key.extended && key.character == 0x1b) || key.function == 1; }
 bool isEnter(const Key& key) { return !key.extended && key.character == 13; }
 
@@ -367,11 +447,16 @@ bool openMenu(Place& seat) {
     takeWatchedWith([&seat] { receive(seat, false); });
     bool staying = true;
     try {
+        const bool playing = seat.stage == Stage::Playing;
         // Tips only for the seat to play: off its turn the sum changes
         // before the seat plays, and the advice would mislead. A table
         // whose opener chose none offers them to nobody.
         const View view = adviceView(seat.turn);
-        runTableMenu(myTurn(seat) && seat.turn.tips ? &view : nullptr, seat.table);
+        const std::vector<std::string> seats = handableSeats(seat.turn);
+        const bool host = playing && seat.turn.host == seat.turn.view.seat;
+        const bool tips = playing && myTurn(seat) && seat.turn.tips;
+        const int handed = runTableMenu(tips ? &view : nullptr, seat.table, host ? &seats : nullptr);
+        if (handed >= 0) sendFrame(seat, MessageType::HandOver, encodeHandOver({handed}));
     } catch (const GameAbandoned&) {
         staying = false;
     } catch (...) {
@@ -380,6 +465,40 @@ bool openMenu(Place& seat) {
     }
     takeWatchedWith(nullptr);
     return staying;
+}
+
+// The level after this one, round to the first.
+Level nextLevel(Level level) {
+    return level == Level::Easy ? Level::Normal : level == Level::Normal ? Level::Hard : Level::Easy;
+}
+
+// A key in the lobby or at the end: Enter starts for whoever may; the
+// host's +, - and N set the computers; at a seat a computer plays, a key
+// takes it back.
+void betweenGames(Place& seat, const Key& key) {
+    const bool lobby = seat.stage == Stage::Lobby;
+    const Standing standing = lobby ? seat.lobby.standing : seat.end.standing;
+    if (!seated(standing)) return;
+    const int you = lobby ? seat.lobby.you : seat.end.you;
+    const int host = lobby ? seat.lobby.host : seat.end.host;
+    const bool away = lobby ? seat.lobby.seats[static_cast<std::size_t>(you)].computer
+                            : seat.end.winner.computer[static_cast<std::size_t>(you)] &&
+                                  !seat.end.winner.names[static_cast<std::size_t>(you)].empty();
+    if (away) return sendFrame(seat, MessageType::Back, "");
+    const bool starts = you == host || (lobby ? seat.lobby.anyoneStarts : seat.end.anyoneStarts);
+    if (isEnter(key) && starts) return sendFrame(seat, lobby ? MessageType::Start : MessageType::Again, "");
+    if (you != host || key.extended) return;
+    ComputerSetting computers = lobby ? ComputerSetting{seat.lobby.computers, seat.lobby.level} : seat.end.computers;
+    if (key.character == '+' && computers.count < kMaxPlayers - 1) {
+        ++computers.count;
+    } else if (key.character == '-' && computers.count > 0) {
+        --computers.count;
+    } else if (key.character == 'n' || key.character == 'N') {
+        computers.level = nextLevel(computers.level);
+    } else {
+        return;
+    }
+    sendFrame(seat, MessageType::Computers, encodeComputers(computers));
 }
 
 // One key or one card from the person, or what the server sent meanwhile.
@@ -410,13 +529,9 @@ bool step(Place& seat) {
             sendFrame(seat, MessageType::Back, "");
             return true;
         }
-        if (seat.stage == Stage::Playing) return !isEscape(key) || openMenu(seat);
+        if (seat.stage == Stage::Playing || seat.stage == Stage::Watching) return !isEscape(key) || openMenu(seat);
         if (isEscape(key)) return false;
-        const bool starts = seat.stage == Stage::Lobby ? seat.lobby.you == seat.lobby.host || seat.lobby.anyoneStarts
-                                                       : seat.end.you == seat.end.host || seat.end.anyoneStarts;
-        if (isEnter(key) && starts) {
-            sendFrame(seat, seat.stage == Stage::Lobby ? MessageType::Start : MessageType::Again, "");
-        }
+        betweenGames(seat, key);
     } catch (const WatchedInput&) {
         receive(seat, false);
     }
@@ -584,6 +699,11 @@ Arrival arrive(Place& seat, const Options& options, Hello hello) {
         say(formatted(_("användaren %s har inget bord %s som du kan nå"), options.owner.c_str(), options.table.c_str()));
         return Arrival::Failed;
     }
+    // Who only watches never opens a table.
+    if (options.watch) {
+        say(formatted(_("inget bord %s är öppet att titta på"), options.table.c_str()));
+        return Arrival::Failed;
+    }
     return openAtHome(seat, hello);
 }
 
@@ -597,6 +717,7 @@ bool helloFor(const Options& options, Hello& hello) {
     hello.socket = options.socket;
     hello.turnTime = options.turnTime;
     hello.tips = options.tips;
+    hello.watchOnly = options.watch;
     for (const std::string& user : options.allow) {
         const passwd* entry = getpwnam(user.c_str());
         if (entry == nullptr) {

@@ -61,8 +61,8 @@ struct Reader {
 };
 
 bool knownType(int type) {
-    return (type >= static_cast<int>(MessageType::Hello) && type <= static_cast<int>(MessageType::Back)) ||
-           (type >= static_cast<int>(MessageType::Refused) && type <= static_cast<int>(MessageType::End));
+    return (type >= static_cast<int>(MessageType::Hello) && type <= static_cast<int>(MessageType::HandOver)) ||
+           (type >= static_cast<int>(MessageType::Refused) && type <= static_cast<int>(MessageType::Watch));
 }
 
 // The last of the engine's effects, Reverse (0) to Out.
@@ -109,12 +109,10 @@ Tally readTally(Reader& in) {
     return tally;
 }
 
-// A seat's view: every number the screens use, each checked on the way in
-// against what a game can hold. A hand of zeros is a view with no hand.
-void writeView(Writer& out, const SeatView& view) {
-    out.byte(view.seat);
+// The table in plain sight: every number the screens use but a seat and
+// a hand, each checked on the way in against what a game can hold.
+void writeSight(Writer& out, const SeatView& view) {
     out.byte(view.count);
-    for (int card : view.hand) out.byte(card);
     out.byte(view.current);
     out.byte(view.next);
     for (int seat = 0; seat < view.count; ++seat) {
@@ -144,13 +142,9 @@ void writeView(Writer& out, const SeatView& view) {
     for (int seat : view.leavingOrder) out.byte(seat);
 }
 
-SeatView readView(Reader& in) {
-    SeatView view;
-    view.seat = in.byte();
+void readSight(Reader& in, SeatView& view) {
     view.count = in.inRange(in.byte(), kMinPlayers, kMaxPlayers);
     const int last = view.count - 1;
-    view.seat = in.inRange(view.seat, 0, last);
-    for (int& card : view.hand) card = in.inRange(in.byte(), 0, kCardCount);
     view.current = in.inRange(in.byte(), 0, last);
     view.next = in.inRange(in.byte(), 0, last);
     for (int seat = 0; seat < view.count && in.ok; ++seat) {
@@ -181,7 +175,57 @@ SeatView readView(Reader& in) {
     }
     const int leaving = in.inRange(in.byte(), 0, view.count);
     for (int index = 0; index < leaving && in.ok; ++index) view.leavingOrder.push_back(in.inRange(in.byte(), 0, last));
+}
+
+// A seat's view: the seat, the table in plain sight and the seat's hand.
+// A hand of zeros is a view with no hand.
+void writeView(Writer& out, const SeatView& view) {
+    out.byte(view.seat);
+    writeSight(out, view);
+    for (int card : view.hand) out.byte(card);
+}
+
+SeatView readView(Reader& in) {
+    SeatView view;
+    const int seat = in.byte();
+    readSight(in, view);
+    view.seat = in.inRange(seat, 0, view.count - 1);
+    for (int& card : view.hand) card = in.inRange(in.byte(), 0, kCardCount);
     return view;
+}
+
+void writeOnlookers(Writer& out, const Onlookers& onlookers) {
+    out.signedWord(onlookers.count);
+    out.byte(static_cast<int>(onlookers.names.size()));
+    for (const std::string& name : onlookers.names) out.text(name);
+}
+
+Onlookers readOnlookers(Reader& in) {
+    Onlookers onlookers;
+    onlookers.count = in.inRange(in.signedWord(), 0, 1 << 30);
+    const int named = in.inRange(in.byte(), 0, static_cast<int>(kMaxOnlookersNamed));
+    for (int index = 0; index < named && in.ok; ++index) {
+        onlookers.names.push_back(in.text(kMaxPersonName));
+        if (!validPersonName(onlookers.names.back())) in.ok = false;
+    }
+    if (named > onlookers.count) in.ok = false;
+    return onlookers;
+}
+
+Standing readStanding(Reader& in) {
+    return static_cast<Standing>(in.inRange(in.byte(), 0, static_cast<int>(Standing::TableFull)));
+}
+
+void writeSetting(Writer& out, const ComputerSetting& setting) {
+    out.byte(setting.count);
+    out.byte(static_cast<int>(setting.level));
+}
+
+ComputerSetting readSetting(Reader& in) {
+    ComputerSetting setting;
+    setting.count = in.inRange(in.byte(), 0, kMaxPlayers - 1);
+    setting.level = static_cast<Level>(in.inRange(in.byte(), 0, static_cast<int>(Level::Hard)));
+    return setting;
 }
 
 }  // namespace
@@ -350,6 +394,7 @@ std::string encodeHello(const Hello& hello) {
     out.byte(hello.joinOnly);
     out.signedWord(hello.turnTime);
     out.byte(hello.tips);
+    out.byte(hello.watchOnly);
     return out.bytes;
 }
 
@@ -371,6 +416,7 @@ bool decodeHello(std::string_view body, Hello& hello) {
     hello.joinOnly = in.flag();
     hello.turnTime = in.inRange(in.signedWord(), 0, kMaxTurnTime);
     hello.tips = in.flag();
+    hello.watchOnly = in.flag();
     return in.done() && validTableName(hello.table) && validPersonName(hello.name);
 }
 
@@ -410,6 +456,9 @@ std::string encodeLobby(const Lobby& lobby) {
     out.byte(lobby.anyoneStarts);
     out.byte(static_cast<int>(lobby.level));
     out.byte(lobby.tips);
+    out.byte(static_cast<int>(lobby.standing));
+    writeOnlookers(out, lobby.watchers);
+    out.byte(lobby.computers);
     return out.bytes;
 }
 
@@ -425,6 +474,9 @@ bool decodeLobby(std::string_view body, Lobby& lobby) {
     lobby.anyoneStarts = in.flag();
     lobby.level = static_cast<Level>(in.inRange(in.byte(), 0, static_cast<int>(Level::Hard)));
     lobby.tips = in.flag();
+    lobby.standing = readStanding(in);
+    lobby.watchers = readOnlookers(in);
+    lobby.computers = in.inRange(in.byte(), 0, kMaxPlayers - 1);
     const int count = static_cast<int>(lobby.seats.size());
     return in.done() && validTableName(lobby.table) && lobby.host < count && lobby.you < count;
 }
@@ -439,6 +491,8 @@ std::string encodeTurn(const Turn& turn) {
     out.byte(turn.fixedDeal);
     out.signedWord(turn.secondsLeft);
     out.byte(turn.tips);
+    writeOnlookers(out, turn.watchers);
+    out.byte(turn.host);
     return out.bytes;
 }
 
@@ -452,6 +506,8 @@ bool decodeTurn(std::string_view body, Turn& turn) {
     turn.fixedDeal = in.flag();
     turn.secondsLeft = in.inRange(in.signedWord(), -1, kMaxTurnTime);
     turn.tips = in.flag();
+    turn.watchers = readOnlookers(in);
+    turn.host = in.inRange(in.byte(), 0, turn.view.count - 1);
     return in.done();
 }
 
@@ -464,7 +520,7 @@ std::string encodeNotice(const Notice& notice) {
 
 bool decodeNotice(std::string_view body, Notice& notice) {
     Reader in{body};
-    notice.kind = static_cast<NoticeKind>(in.inRange(in.byte(), 1, static_cast<int>(NoticeKind::Away)));
+    notice.kind = static_cast<NoticeKind>(in.inRange(in.byte(), 1, static_cast<int>(NoticeKind::HandedOver)));
     notice.name = in.text(kMaxPersonName);
     return in.done() && validPersonName(notice.name);
 }
@@ -476,6 +532,9 @@ std::string encodeEnd(const End& end) {
     out.byte(end.you);
     writeTally(out, end.tally);
     out.byte(end.anyoneStarts);
+    out.byte(static_cast<int>(end.standing));
+    writeOnlookers(out, end.watchers);
+    writeSetting(out, end.computers);
     return out.bytes;
 }
 
@@ -486,5 +545,54 @@ bool decodeEnd(std::string_view body, End& end) {
     end.you = in.inRange(in.byte(), 0, end.winner.count - 1);
     end.tally = readTally(in);
     end.anyoneStarts = in.flag();
+    end.standing = readStanding(in);
+    end.watchers = readOnlookers(in);
+    end.computers = readSetting(in);
+    return in.done();
+}
+
+std::string encodeWatch(const Watch& watch) {
+    Writer out;
+    writeSight(out, watch.view);
+    out.byte(watch.fixedDeal);
+    out.signedWord(watch.secondsLeft);
+    out.byte(static_cast<int>(watch.standing));
+    writeOnlookers(out, watch.watchers);
+    return out.bytes;
+}
+
+bool decodeWatch(std::string_view body, Watch& watch) {
+    Reader in{body};
+    watch.view = SeatView{};
+    watch.view.watching = true;
+    readSight(in, watch.view);
+    watch.fixedDeal = in.flag();
+    watch.secondsLeft = in.inRange(in.signedWord(), -1, kMaxTurnTime);
+    watch.standing = readStanding(in);
+    watch.watchers = readOnlookers(in);
+    return in.done() && watch.standing != Standing::Seated;
+}
+
+std::string encodeComputers(const ComputerSetting& setting) {
+    Writer out;
+    writeSetting(out, setting);
+    return out.bytes;
+}
+
+bool decodeComputers(std::string_view body, ComputerSetting& setting) {
+    Reader in{body};
+    setting = readSetting(in);
+    return in.done();
+}
+
+std::string encodeHandOver(const HandOver& handOver) {
+    Writer out;
+    out.byte(handOver.seat);
+    return out.bytes;
+}
+
+bool decodeHandOver(std::string_view body, HandOver& handOver) {
+    Reader in{body};
+    handOver.seat = in.inRange(in.byte(), 0, kMaxPlayers - 1);
     return in.done();
 }

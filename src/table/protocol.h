@@ -39,12 +39,18 @@ enum class MessageType : std::uint8_t {
     Again = 4,
     // The person is back at the keyboard of a seat a computer took over.
     Back = 5,
+    // The host sets the computers for the games to come.
+    Computers = 6,
+    // The host hands a person's seat to a computer.
+    HandOver = 7,
     // Server to client.
     Refused = 16,
     Lobby = 17,
     Turn = 18,
     Notice = 19,
     End = 20,
+    // The game as one who watches sees it.
+    Watch = 21,
 };
 
 struct Frame {
@@ -103,6 +109,8 @@ struct Hello {
     int turnTime = 90;
     // Whether the table offers tips to whoever's turn it is.
     bool tips = true;
+    // Only to watch, never to sit down.
+    bool watchOnly = false;
 };
 
 struct Lay {
@@ -123,6 +131,30 @@ enum class RefusalReason : std::uint8_t {
 
 struct Refused {
     RefusalReason reason = RefusalReason::NotAllowed;
+};
+
+// Who watches the table: the first few by name, and how many in all.
+constexpr std::size_t kMaxOnlookersNamed = 8;
+struct Onlookers {
+    std::vector<std::string> names;
+    int count = 0;
+};
+
+// Where the one a lobby, a game or an end is sent to stands: at a seat,
+// or watching: only to watch, with a seat at the next game, or waiting for
+// one while eight people sit at the table.
+enum class Standing : std::uint8_t { Seated = 0, Watching = 1, SeatNext = 2, TableFull = 3 };
+
+// The computers the host wants at the games to come: as many as there is
+// room for beside the people, at the level.
+struct ComputerSetting {
+    int count = 0;
+    Level level = Level::Normal;
+};
+
+// The host hands the seat to a computer.
+struct HandOver {
+    int seat = 0;
 };
 
 struct LobbySeat {
@@ -160,6 +192,12 @@ struct Lobby {
     // seats of people who leave, and whether it offers tips.
     Level level = Level::Normal;
     bool tips = true;
+    // you means nothing unless seated.
+    Standing standing = Standing::Seated;
+    Onlookers watchers{};
+    // How many computers the host has set for the games to come, at the
+    // level above.
+    int computers = 0;
 };
 
 // A seat's view of the game as it stands after a card: the screen a person
@@ -177,6 +215,19 @@ struct Turn {
     int secondsLeft = -1;
     // The table offers tips to whoever's turn it is.
     bool tips = true;
+    Onlookers watchers{};
+    // Who hosts: the host's menu may hand seats to computers.
+    int host = 0;
+};
+
+// The game as one who watches sees it: the table built as a seat's view
+// is, with no seat and no hand in it, and no hand on the wire either.
+struct Watch {
+    SeatView view;
+    bool fixedDeal = false;
+    int secondsLeft = -1;
+    Standing standing = Standing::Watching;
+    Onlookers watchers{};
 };
 
 // TimeUp: a computer laid a turn's cards for the person; Away: after two
@@ -189,6 +240,11 @@ enum class NoticeKind : std::uint8_t {
     LeftLobby = 5,
     TimeUp = 6,
     Away = 7,
+    // Someone came to watch, and someone who watched left.
+    Watches = 8,
+    StoppedWatching = 9,
+    // The host handed the seat to a computer.
+    HandedOver = 10,
 };
 
 // Something that happened at the table that every person there is told.
@@ -205,6 +261,10 @@ struct End {
     int you = 0;
     Tally tally;
     bool anyoneStarts = false;
+    // you means nothing unless seated.
+    Standing standing = Standing::Seated;
+    Onlookers watchers{};
+    ComputerSetting computers{};
 };
 
 std::string encodeHello(const Hello& hello);
@@ -214,6 +274,9 @@ std::string encodeLobby(const Lobby& lobby);
 std::string encodeTurn(const Turn& turn);
 std::string encodeNotice(const Notice& notice);
 std::string encodeEnd(const End& end);
+std::string encodeWatch(const Watch& watch);
+std::string encodeComputers(const ComputerSetting& setting);
+std::string encodeHandOver(const HandOver& handOver);
 
 // Each true only for a body that is exactly one well-formed message.
 bool decodeHello(std::string_view body, Hello& hello);
@@ -223,3 +286,7 @@ bool decodeLobby(std::string_view body, Lobby& lobby);
 bool decodeTurn(std::string_view body, Turn& turn);
 bool decodeNotice(std::string_view body, Notice& notice);
 bool decodeEnd(std::string_view body, End& end);
+// A watcher's view comes with watching set and no hand.
+bool decodeWatch(std::string_view body, Watch& watch);
+bool decodeComputers(std::string_view body, ComputerSetting& setting);
+bool decodeHandOver(std::string_view body, HandOver& handOver);

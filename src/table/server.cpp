@@ -155,13 +155,22 @@ void closeTable(Server& server, int id) {
     server.tables.erase(id);
 }
 
+void drop(Server& server, int fd);
+
 void leave(Server& server, Client& client) {
     const auto found = server.tables.find(client.table);
     client.table = -1;
     if (found == server.tables.end()) return;
     Outbox out;
-    if (!leaveTable(found->second.table, client.fd, now(), out)) return closeTable(server, found->first);
-    deliver(server, out);
+    if (leaveTable(found->second.table, client.fd, now(), out)) return deliver(server, out);
+    // Nobody is left to play: those who only watched go with the table.
+    const int id = found->first;
+    closeTable(server, id);
+    std::vector<int> watching;
+    for (const auto& entry : server.clients) {
+        if (entry.second.table == id) watching.push_back(entry.first);
+    }
+    for (int fd : watching) drop(server, fd);
 }
 
 // The table's own socket, where other users reach it: through the
@@ -206,8 +215,6 @@ void greet(Server& server, Client& client, const Hello& hello) {
     client.table = table.id;
     deliver(server, out);
 }
-
-void drop(Server& server, int fd);
 
 // One whole message from a client; false when it was one the client had
 // no business sending, which drops that client alone.

@@ -18,31 +18,80 @@ bool anyPerson(const Table& table) {
     return std::any_of(table.seats.begin(), table.seats.end(), [](const TableSeat& seat) { return seat.client >= 0; });
 }
 
+int peopleSeated(const Table& table) {
+    return static_cast<int>(std::count_if(table.seats.begin(), table.seats.end(),
+                                          [](const TableSeat& seat) { return seat.client >= 0; }));
+}
+
+bool anyoneWantsSeat(const Table& table) {
+    return std::any_of(table.watchers.begin(), table.watchers.end(),
+                       [](const Watcher& watcher) { return watcher.wantsSeat; });
+}
+
+// A seat a person's computer plays keeps the person's name.
 std::vector<LobbySeat> lobbySeats(const Table& table) {
     std::vector<LobbySeat> seats;
-    for (const TableSeat& seat : table.seats) seats.push_back({seat.name, seat.computer});
+    for (const TableSeat& seat : table.seats) seats.push_back({seat.client >= 0 ? seat.name : "", seat.computer});
     return seats;
 }
 
-void tellEveryone(const Table& table, NoticeKind kind, const std::string& name, Outbox& out) {
-    for (const TableSeat& seat : table.seats) say(out, seat.client, MessageType::Notice, encodeNotice({kind, name}));
+Onlookers onlookersOf(const Table& table) {
+    Onlookers onlookers;
+    onlookers.count = static_cast<int>(table.watchers.size());
+    for (const Watcher& watcher : table.watchers) {
+        if (onlookers.names.size() < kMaxOnlookersNamed) onlookers.names.push_back(watcher.name);
+    }
+    return onlookers;
 }
 
+// Whether the watcher sits down at the next game: those who came to play
+// do, in the order they came, as long as there is room beside the people
+// seated now.
+Standing standingOf(const Table& table, std::size_t index) {
+    if (!table.watchers[index].wantsSeat) return Standing::Watching;
+    int people = peopleSeated(table);
+    for (std::size_t before = 0; before < index; ++before) people += table.watchers[before].wantsSeat;
+    return people < kMaxPlayers ? Standing::SeatNext : Standing::TableFull;
+}
+
+void tellEveryone(const Table& table, NoticeKind kind, const std::string& name, Outbox& out) {
+    const std::string body = encodeNotice({kind, name});
+    for (const TableSeat& seat : table.seats) say(out, seat.client, MessageType::Notice, body);
+    for (const Watcher& watcher : table.watchers) say(out, watcher.client, MessageType::Notice, body);
+}
+
+ComputerSetting settingOf(const Table& table) { return {table.computers, table.level}; }
+
 void sendLobby(const Table& table, Outbox& out) {
-    Lobby lobby{table.name,   table.host,   0,           lobbySeats(table), table.tally, table.fixedDeal,
-                table.turnTime, table.anyoneStarts, table.level, table.tips};
+    Lobby lobby;
+    lobby.table = table.name;
+    lobby.host = table.host;
+    lobby.seats = lobbySeats(table);
+    lobby.tally = table.tally;
+    lobby.fixedDeal = table.fixedDeal;
+    lobby.turnTime = table.turnTime;
+    lobby.anyoneStarts = table.anyoneStarts;
+    lobby.watchers = onlookersOf(table);
+    lobby.level = table.level;
+    lobby.tips = table.tips;
+    lobby.computers = table.computers;
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         lobby.you = static_cast<int>(index);
         say(out, table.seats[index].client, MessageType::Lobby, encodeLobby(lobby));
+    }
+    lobby.you = 0;
+    for (std::size_t index = 0; index < table.watchers.size(); ++index) {
+        lobby.standing = standingOf(table, index);
+        say(out, table.watchers[index].client, MessageType::Lobby, encodeLobby(lobby));
     }
 }
 
 // What the seat may see, with the table's own names and the seats that
 // computers play now.
-SeatView viewAt(const Table& table, int seat) {
-    SeatView view = seatViewOf(table.game, &table.chronicle, seat);
-    // Nobody at a terminal of their own is told what their own card did
-    // but by the table: the news starts with the seat's own last cards.
+// The cards since the seat's turn before its last one: nobody at a
+// terminal of their own is told what their own card did but by the
+// table, so the news starts with the seat's own last cards.
+void addNews(const Table& table, int seat, SeatView& view) {
     const std::vector<LayReport>& cards = table.chronicle.cards;
     std::size_t from = table.chronicle.toldTo[static_cast<std::size_t>(seat)];
     while (from > 0 && cards[from - 1].seat == seat) --from;
@@ -52,6 +101,9 @@ SeatView viewAt(const Table& table, int seat) {
         view.news.back().computer = table.laidByComputer[index];
     }
     view.computerThen = table.computerThen;
+}
+
+void nameSeats(const Table& table, SeatView& view) {
     for (int other = 0; other < table.game.count; ++other) {
         const TableSeat& at = table.seats[static_cast<std::size_t>(other)];
         view.computer[static_cast<std::size_t>(other)] = at.computer;
@@ -59,6 +111,21 @@ SeatView viewAt(const Table& table, int seat) {
     }
     std::vector<PublicCard>& news = view.news;
     if (news.size() > kMaxNews) news.erase(news.begin(), news.end() - kMaxNews);
+}
+
+SeatView viewAt(const Table& table, int seat) {
+    SeatView view = seatViewOf(table.game, &table.chronicle, seat);
+    addNews(table, seat, view);
+    nameSeats(table, view);
+    return view;
+}
+
+// A watcher sees the table as the seat at play does, and every card as it
+// is laid; built with no seat, it holds no hand.
+SeatView watchedView(const Table& table) {
+    SeatView view = tableViewOf(table.game, table.chronicle);
+    addNews(table, table.game.current, view);
+    nameSeats(table, view);
     return view;
 }
 
@@ -73,24 +140,45 @@ void sendView(const Table& table, int seat, Outbox& out) {
     const View seen = viewOf(table.game);
     say(out, table.seats[static_cast<std::size_t>(seat)].client, MessageType::Turn,
         encodeTurn({viewAt(table, seat), seen.multiplier, seen.tableCount, seen.seenOnTable, table.fixedDeal,
-                    secondsLeft(table), table.tips}));
+                    secondsLeft(table), table.tips, onlookersOf(table), table.host}));
+}
+
+void sendWatches(const Table& table, Outbox& out) {
+    if (table.watchers.empty()) return;
+    Watch watch{watchedView(table), table.fixedDeal, secondsLeft(table), Standing::Watching, onlookersOf(table)};
+    for (std::size_t index = 0; index < table.watchers.size(); ++index) {
+        watch.standing = standingOf(table, index);
+        say(out, table.watchers[index].client, MessageType::Watch, encodeWatch(watch));
+    }
 }
 
 // Every seat, or all but the one whose turn it is: a person typing a card
-// is never drawn over.
+// is never drawn over. Whoever watches types no card.
 void sendViews(const Table& table, Outbox& out, bool currentToo = true) {
     for (int seat = 0; seat < table.game.count; ++seat) {
         if (currentToo || seat != table.game.current) sendView(table, seat, out);
     }
+    sendWatches(table, out);
 }
 
 // The end screen is the winner's view without the winner's hand.
 void sendEnd(const Table& table, Outbox& out) {
-    End end{viewAt(table, winner(table.game)), table.host, 0, table.tally, table.anyoneStarts};
+    End end;
+    end.winner = viewAt(table, winner(table.game));
     end.winner.hand = Hand{};
+    end.host = table.host;
+    end.tally = table.tally;
+    end.anyoneStarts = table.anyoneStarts;
+    end.watchers = onlookersOf(table);
+    end.computers = settingOf(table);
     for (std::size_t index = 0; index < table.seats.size(); ++index) {
         end.you = static_cast<int>(index);
         say(out, table.seats[index].client, MessageType::End, encodeEnd(end));
+    }
+    end.you = 0;
+    for (std::size_t index = 0; index < table.watchers.size(); ++index) {
+        end.standing = standingOf(table, index);
+        say(out, table.watchers[index].client, MessageType::End, encodeEnd(end));
     }
 }
 
@@ -105,20 +193,14 @@ int firstComputer(const Table& table) {
 }
 
 void chooseHost(Table& table);
+void handToComputer(Table& table, int at, NoticeKind kind, Outbox& out);
 
 // The clock took a whole turn from the seat's person: after two in a row
 // a computer keeps the seat until the person is back at the keyboard.
 void noteLateTurn(Table& table, int at, Outbox& out) {
     TableSeat& seat = table.seats[static_cast<std::size_t>(at)];
     if (++table.lateTurns[static_cast<std::size_t>(at)] < 2 || seat.client < 0 || seat.computer) return;
-    seat.computer = true;
-    seat.away = true;
-    tellEveryone(table, NoticeKind::Away, seat.name, out);
-    const int oldHost = table.host;
-    chooseHost(table);
-    if (table.host != oldHost) {
-        tellEveryone(table, NoticeKind::Hosts, table.seats[static_cast<std::size_t>(table.host)].name, out);
-    }
+    handToComputer(table, at, NoticeKind::Away, out);
 }
 
 void layAt(Table& table, int position, Outbox& out) {
@@ -199,7 +281,65 @@ void advance(Table& table, Outbox& out) {
     out.thoughts.push_back({table.id, table.generation, viewOf(table.game), table.level, table.thinking, 0});
 }
 
+TableSeat computerSeat() { return {"", true, false, false, 0, -1}; }
+
+// As many computers as the host wants, after the people, giving way to
+// them: the table is full with eight people.
+void fitComputers(Table& table) {
+    table.seats.erase(std::remove_if(table.seats.begin(), table.seats.end(),
+                                     [](const TableSeat& seat) { return seat.client < 0; }),
+                      table.seats.end());
+    const int room = kMaxPlayers - static_cast<int>(table.seats.size());
+    for (int computer = 0; computer < std::min(table.computers, room); ++computer) table.seats.push_back(computerSeat());
+}
+
+// Those who came to play and watch take the seats there is room for, in
+// the order they came; everyone is told.
+void seatWatchers(Table& table, Outbox& out) {
+    std::vector<std::string> seated;
+    table.seats.erase(std::remove_if(table.seats.begin(), table.seats.end(),
+                                     [](const TableSeat& seat) { return seat.client < 0; }),
+                      table.seats.end());
+    for (auto watcher = table.watchers.begin(); watcher != table.watchers.end();) {
+        if (!watcher->wantsSeat || peopleSeated(table) >= kMaxPlayers) {
+            ++watcher;
+            continue;
+        }
+        table.seats.push_back({watcher->name, false, true, false, watcher->user, watcher->client});
+        seated.push_back(watcher->name);
+        watcher = table.watchers.erase(watcher);
+    }
+    fitComputers(table);
+    for (const std::string& name : seated) tellEveryone(table, NoticeKind::Joined, name, out);
+}
+
+// The table before a game: the seats of people who left are given up,
+// and the host is someone there.
+void settleSeats(Table& table, Outbox& out) {
+    const int hostClient = table.seats.empty() ? -1 : table.seats[static_cast<std::size_t>(table.host)].client;
+    for (TableSeat& seat : table.seats) {
+        if (seat.client < 0) continue;
+        seat.person = true;
+        seat.computer = seat.away;
+    }
+    seatWatchers(table, out);
+    table.host = std::max(0, seatOf(table, hostClient));
+    chooseHost(table);
+}
+
+void sendScreens(Table& table, Outbox& out);
+
 void startGameAt(Table& table, Outbox& out) {
+    settleSeats(table, out);
+    // Who left took the other seat with them: the people there wait in
+    // the lobby for more.
+    if (table.seats.size() < 2) {
+        table.playing = false;
+        table.ended = false;
+        startClock(table);
+        sendLobby(table, out);
+        return;
+    }
     Game& game = table.game;
     game = Game{};
     const int count = static_cast<int>(table.seats.size());
@@ -211,7 +351,6 @@ void startGameAt(Table& table, Outbox& out) {
     table.laidByComputer.clear();
     table.computerThen = {};
     for (TableSeat& seat : table.seats) {
-        seat.person = !seat.computer;
         if (seat.person) tallyOf(table, seat.name);
     }
     table.playing = true;
@@ -237,9 +376,22 @@ void chooseHost(Table& table) {
     }
 }
 
+// What everyone at the table is to see now.
+void sendScreens(Table& table, Outbox& out) {
+    if (table.playing) {
+        advance(table, out);
+    } else if (table.ended) {
+        sendEnd(table, out);
+    } else {
+        sendLobby(table, out);
+    }
+}
+
 bool nameTaken(const Table& table, const std::string& name) {
     return std::any_of(table.seats.begin(), table.seats.end(),
-                       [&](const TableSeat& seat) { return seat.name == name; });
+                       [&](const TableSeat& seat) { return seat.name == name; }) ||
+           std::any_of(table.watchers.begin(), table.watchers.end(),
+                       [&](const Watcher& watcher) { return watcher.name == name; });
 }
 
 // The name, or the name with the first number that makes it unique, cut
@@ -285,14 +437,42 @@ bool takeBack(Table& table, int client, uid_t user, const std::string& name, Out
             ++table.generation;
         }
         tellEveryone(table, NoticeKind::Returned, seat.name, out);
-        if (table.ended) {
-            sendEnd(table, out);
-        } else {
-            advance(table, out);
-        }
+        sendScreens(table, out);
         return true;
     }
     return false;
+}
+
+// The person comes to watch: the game goes on, and everyone sees them
+// among those who watch.
+bool watchTable(Table& table, int client, uid_t user, const Hello& hello, Outbox& out, RefusalReason& reason) {
+    if (table.watchers.size() >= kMaxWatchers) {
+        reason = RefusalReason::TableFull;
+        return false;
+    }
+    table.watchers.push_back({uniqueName(table, hello.name), user, client, !hello.watchOnly});
+    tellEveryone(table, NoticeKind::Watches, table.watchers.back().name, out);
+    if (table.playing) {
+        // The person typing a card is not drawn over for it.
+        sendViews(table, out, false);
+    } else {
+        sendScreens(table, out);
+    }
+    return true;
+}
+
+// The seat's person is away from the keyboard: a computer plays the seat
+// until they press a key, and the host is someone who is there.
+void handToComputer(Table& table, int at, NoticeKind kind, Outbox& out) {
+    TableSeat& seat = table.seats[static_cast<std::size_t>(at)];
+    seat.computer = true;
+    seat.away = true;
+    tellEveryone(table, kind, seat.name, out);
+    const int oldHost = table.host;
+    chooseHost(table);
+    if (table.host != oldHost) {
+        tellEveryone(table, NoticeKind::Hosts, table.seats[static_cast<std::size_t>(table.host)].name, out);
+    }
 }
 
 // Whether the account belongs to one of the groups, as the system's
@@ -329,7 +509,7 @@ void systemRandom(void* bytes, std::size_t size) {
 void post(Outgoing& out, Letter letter) {
     std::vector<Letter>& waiting = out.waiting;
     const bool state = letter.type == MessageType::Lobby || letter.type == MessageType::Turn ||
-                       letter.type == MessageType::End;
+                       letter.type == MessageType::End || letter.type == MessageType::Watch;
     waiting.erase(std::remove_if(waiting.begin(), waiting.end(),
                                  [&](const Letter& old) {
                                      return state ? old.type == letter.type : old.bytes == letter.bytes;
@@ -374,13 +554,21 @@ Table openTable(int id, const Hello& hello, uid_t owner) {
     table.allowedGroups.assign(hello.allowedGroups.begin(), hello.allowedGroups.end());
     table.turnTime = hello.turnTime;
     table.tips = hello.tips;
-    for (int computer = 0; computer < hello.computers; ++computer) table.seats.push_back({"", true, false, false, 0, -1});
+    table.computers = hello.computers;
+    fitComputers(table);
     return table;
 }
 
 bool admitted(const Table& table, uid_t user) {
     return user == table.owner || std::find(table.allowed.begin(), table.allowed.end(), user) != table.allowed.end() ||
            inGroups(user, table.allowedGroups);
+}
+
+int watcherOf(const Table& table, int client) {
+    for (std::size_t index = 0; index < table.watchers.size(); ++index) {
+        if (table.watchers[index].client == client) return static_cast<int>(index);
+    }
+    return -1;
 }
 
 int seatOf(const Table& table, int client) {
@@ -397,17 +585,17 @@ bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Millis 
         reason = RefusalReason::TooOften;
         return false;
     }
-    if ((table.playing || table.ended) && takeBack(table, client, user, hello.name, out)) return true;
-    if (table.playing || table.ended) {
-        reason = RefusalReason::GameRunning;
-        return false;
+    const bool gameOn = table.playing || table.ended;
+    if (gameOn && !hello.watchOnly && takeBack(table, client, user, hello.name, out)) return true;
+    if (gameOn || hello.watchOnly || peopleSeated(table) >= kMaxPlayers) {
+        return watchTable(table, client, user, hello, out, reason);
     }
-    if (table.seats.size() >= static_cast<std::size_t>(kMaxPlayers)) {
-        reason = RefusalReason::TableFull;
-        return false;
-    }
-    const int at = firstComputer(table);
-    table.seats.insert(table.seats.begin() + at, {uniqueName(table, hello.name), false, true, false, user, client});
+    // After the people, a computer's seat made over to a person among them.
+    const auto open = std::find_if(table.seats.begin(), table.seats.end(),
+                                   [](const TableSeat& seat) { return seat.client < 0; });
+    const int at = static_cast<int>(open - table.seats.begin());
+    table.seats.insert(open, {uniqueName(table, hello.name), false, true, false, user, client});
+    fitComputers(table);
     if (table.seats[static_cast<std::size_t>(table.host)].client < 0) table.host = at;
     if (table.seats.size() == 2 && table.startBy == 0 && !table.anyoneStarts) startClock(table);
     tellEveryone(table, NoticeKind::Joined, table.seats[static_cast<std::size_t>(at)].name, out);
@@ -415,17 +603,54 @@ bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Millis 
     return true;
 }
 
+// Nobody is left at a seat, but some who watch came to play: the game
+// goes on without anyone to play it no more, and they sit down before
+// a new one.
+void seatTheWaiting(Table& table, Outbox& out) {
+    table.playing = false;
+    table.ended = false;
+    table.deadline = 0;
+    table.waiting = false;
+    ++table.generation;
+    table.seats.clear();
+    table.host = 0;
+    seatWatchers(table, out);
+    startClock(table);
+    tellEveryone(table, NoticeKind::Hosts, table.seats.front().name, out);
+    sendLobby(table, out);
+}
+
+bool leaveWatching(Table& table, int at, Outbox& out) {
+    const std::string name = table.watchers[static_cast<std::size_t>(at)].name;
+    table.watchers.erase(table.watchers.begin() + at);
+    if (!anyPerson(table)) return false;
+    tellEveryone(table, NoticeKind::StoppedWatching, name, out);
+    if (table.playing) {
+        sendViews(table, out, false);
+    } else {
+        sendScreens(table, out);
+    }
+    return true;
+}
+
 // Before a game the seat goes with its person; during one a computer of
 // the table's level takes it, and the person may come back to it by name.
 bool leaveTable(Table& table, int client, Millis now, Outbox& out) {
     table.now = now;
+    const int watching = watcherOf(table, client);
+    if (watching >= 0) return leaveWatching(table, watching, out);
     const int at = seatOf(table, client);
     if (at < 0) return anyPerson(table);
     TableSeat& seat = table.seats[static_cast<std::size_t>(at)];
     const std::string name = seat.name;
     seat.client = -1;
     seat.away = false;
-    if (!anyPerson(table)) return false;
+    if (!anyPerson(table)) {
+        if (!anyoneWantsSeat(table)) return false;
+        tellEveryone(table, table.playing || table.ended ? NoticeKind::Left : NoticeKind::LeftLobby, name, out);
+        seatTheWaiting(table, out);
+        return true;
+    }
     const int oldHost = table.host;
     if (table.playing || table.ended) {
         seat.computer = true;
@@ -434,11 +659,7 @@ bool leaveTable(Table& table, int client, Millis now, Outbox& out) {
         if (table.host != oldHost) {
             tellEveryone(table, NoticeKind::Hosts, table.seats[static_cast<std::size_t>(table.host)].name, out);
         }
-        if (table.ended) {
-            sendEnd(table, out);
-        } else {
-            advance(table, out);
-        }
+        sendScreens(table, out);
         return true;
     }
     const bool wasHost = table.host == at;
@@ -451,13 +672,77 @@ bool leaveTable(Table& table, int client, Millis now, Outbox& out) {
         chooseHost(table);
         tellEveryone(table, NoticeKind::Hosts, table.seats[static_cast<std::size_t>(table.host)].name, out);
     }
+    // A seat is free: who waited for one takes it at once.
+    seatWatchers(table, out);
     sendLobby(table, out);
     return true;
 }
 
+namespace {
+
+// What a watcher may send: keys pressed on a screen that was not theirs
+// to act on, which change nothing.
+bool takeFromWatcher(const Frame& frame) {
+    Lay lay;
+    switch (frame.type) {
+        case MessageType::Start:
+        case MessageType::Again:
+        case MessageType::Back: return frame.body.empty();
+        case MessageType::Lay: return decodeLay(frame.body, lay);
+        default: return false;
+    }
+}
+
+// The host sets the computers for the games to come; the lobby shows them
+// at once.
+bool setComputers(Table& table, bool host, const Frame& frame, Outbox& out) {
+    ComputerSetting setting;
+    if (!decodeComputers(frame.body, setting)) return false;
+    if (!host || table.playing) return true;
+    table.computers = setting.count;
+    table.level = setting.level;
+    if (!table.ended) fitComputers(table);
+    sendScreens(table, out);
+    return true;
+}
+
+// The host hands a person's seat to a computer, as the clock would.
+bool handOver(Table& table, bool host, const Frame& frame, Outbox& out) {
+    HandOver handOver;
+    if (!decodeHandOver(frame.body, handOver)) return false;
+    if (!host || handOver.seat >= static_cast<int>(table.seats.size())) return true;
+    const TableSeat& seat = table.seats[static_cast<std::size_t>(handOver.seat)];
+    if (seat.client < 0 || seat.away) return true;
+    handToComputer(table, handOver.seat, NoticeKind::HandedOver, out);
+    if (table.playing && table.game.current == handOver.seat) {
+        table.deadline = 0;
+        table.lateTurns[static_cast<std::size_t>(handOver.seat)] = 0;
+    }
+    sendScreens(table, out);
+    return true;
+}
+
+// The person is back at the keyboard of a seat a computer played.
+void comeBack(Table& table, int seat, Outbox& out) {
+    TableSeat& at = table.seats[static_cast<std::size_t>(seat)];
+    if (!at.away) return;
+    at.away = false;
+    at.computer = false;
+    table.lateTurns[static_cast<std::size_t>(seat)] = 0;
+    if (table.waiting && table.game.current == seat) {
+        table.waiting = false;
+        ++table.generation;
+    }
+    tellEveryone(table, NoticeKind::Returned, at.name, out);
+    sendScreens(table, out);
+}
+
+}  // namespace
+
 bool takeMessage(Table& table, int client, const Frame& frame, Millis now, Outbox& out) {
     table.now = now;
     const int seat = seatOf(table, client);
+    if (seat < 0) return takeFromWatcher(frame);
     TableSeat& at = table.seats[static_cast<std::size_t>(seat)];
     const bool starts = seat == table.host || table.anyoneStarts;
     switch (frame.type) {
@@ -471,18 +756,10 @@ bool takeMessage(Table& table, int client, const Frame& frame, Millis now, Outbo
             return frame.body.empty();
         case MessageType::Back:
             if (!frame.body.empty()) return false;
-            if (at.away) {
-                at.away = false;
-                at.computer = false;
-                table.lateTurns[static_cast<std::size_t>(seat)] = 0;
-                if (table.waiting && table.game.current == seat) {
-                    table.waiting = false;
-                    ++table.generation;
-                }
-                tellEveryone(table, NoticeKind::Returned, at.name, out);
-                advance(table, out);
-            }
+            comeBack(table, seat, out);
             return true;
+        case MessageType::Computers: return setComputers(table, seat == table.host, frame, out);
+        case MessageType::HandOver: return handOver(table, seat == table.host, frame, out);
         case MessageType::Lay: {
             Lay lay;
             if (!decodeLay(frame.body, lay)) return false;

@@ -29,6 +29,19 @@ struct TableSeat {
     int client = -1;
 };
 
+// One who watches the table: someone who came during a game and sits
+// down at the next one, or only watches.
+struct Watcher {
+    std::string name;
+    uid_t user = 0;
+    int client = -1;
+    // Came to play: a seat at the next game, where there is room.
+    bool wantsSeat = false;
+};
+
+// Watchers at one table at most: a few rooms' worth of onlookers.
+constexpr std::size_t kMaxWatchers = 64;
+
 // Milliseconds on the system's steady clock.
 using Millis = std::int64_t;
 
@@ -55,6 +68,11 @@ struct Table {
     std::vector<uid_t> allowed;
     std::vector<gid_t> allowedGroups;
     std::vector<TableSeat> seats;
+    // In the order they came.
+    std::vector<Watcher> watchers;
+    // The computers the host wants: as many as there is room for beside
+    // the people, who take their seats first.
+    int computers = 0;
     int host = 0;
     bool playing = false;
     bool ended = false;
@@ -120,7 +138,8 @@ struct Outgoing {
 };
 
 // A frame for the connection. One not yet being written gives way to what
-// makes it old news: a lobby, a view or an end to the next of its kind, a
+// makes it old news: a lobby, a view, a watcher's view or an end to the
+// next of its kind, a
 // notice to the same notice said again (someone who comes and goes again
 // and again is named once). What waits stays bounded however slowly the
 // connection reads, and nobody can fill another's queue by coming and going.
@@ -142,16 +161,19 @@ Table openTable(int id, const Hello& hello, uid_t owner);
 bool admitted(const Table& table, uid_t user);
 // The seat of the connection; -1 when it has none here.
 int seatOf(const Table& table, int client);
+// The watcher at the connection; -1 when it is none here.
+int watcherOf(const Table& table, int client);
 
-// The person at the connection takes a seat: back at the one they left
-// during this game, or a new one before a game. False with the reason when
-// there is none for them.
+// The person at the connection arrives: back at the seat they left during
+// this game, at a new seat before a game, or else (during a game, at a
+// table of eight people, or when only watching) as a watcher, who sits
+// down at the next game. False with the reason when they may not come.
 bool joinTable(Table& table, int client, uid_t user, const Hello& hello, Millis now, Outbox& out,
                RefusalReason& reason);
-// The person at the connection is gone. False when nobody is left, and the
-// table is to close.
+// The person at the connection is gone. False when nobody is left to play,
+// and the table is to close with whoever only watched.
 bool leaveTable(Table& table, int client, Millis now, Outbox& out);
-// One whole message from a seated connection; false when it was one the
+// One whole message from a connection at the table; false when it was one the
 // client had no business sending.
 bool takeMessage(Table& table, int client, const Frame& frame, Millis now, Outbox& out);
 // A computer's choice has come back.

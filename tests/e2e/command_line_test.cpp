@@ -217,6 +217,12 @@ INSTANTIATE_TEST_SUITE_P(
 
         ArgumentCase{"NameWithoutTable", {"--name=anna"}, 2,
                      "karbunga77: flaggorna --name, --allow och --socket gäller bara med --table\n" + kTryHelp, ""},
+        ArgumentCase{"TurnTimeWithoutTable", {"--turn-time=30"}, 2,
+                     "karbunga77: flaggan --turn-time gäller bara med --table\n" + kTryHelp, ""},
+        ArgumentCase{"WatchWithoutTable", {"--watch", "--computers=2"}, 2,
+                     "karbunga77: flaggan --watch gäller bara med --table\n" + kTryHelp, ""},
+        ArgumentCase{"WatchTakesNoValue", {"--watch=yes", "-tfika"}, 2,
+                     "karbunga77: flaggan \"--watch\" tar inget värde\n" + kTryHelp, ""},
         ArgumentCase{"ColourUnknown", {"--color=red"}, 2,
                      "karbunga77: ogiltigt val av färg \"red\" (ska vara auto, always eller never)\n" + kTryHelp, ""},
         ArgumentCase{"ColourIsCaseSensitive", {"--colour=Always"}, 2,

@@ -534,20 +534,13 @@ TEST(Tables, WhoCannotSitDownIsToldWhy) {
     auto seats = seatPeople(runtime, {"anna", "bo"});
     seats[0]->type("\r");
     ASSERT_TRUE(seats[1]->screenShows("Dina kort"));
-    Seat late(runtime, tableArgs("cilla"));
-    int status = late.waitForExit();
+    // Who only watches opens no table.
+    Seat nothing(runtime, {"--table=ingen", "--name=cilla", "--watch"});
+    int status = nothing.waitForExit();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(late.shown().find("karbunga77: vid bordet fika pågår ett spel; vänta tills det är slut"), std::string::npos)
-        << late.shown();
-
-    Seat alone(runtime, {"--table=full", "--name=anna", "--computers=7"});
-    ASSERT_TRUE(alone.screenShows("8. Spelare 8 (dator)")) << alone.screen();
-    Seat more(runtime, {"--table=full", "--name=bo"});
-    status = more.waitForExit();
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(more.shown().find("karbunga77: bordet full är fullt"), std::string::npos) << more.shown();
+    EXPECT_NE(nothing.shown().find("karbunga77: inget bord ingen är öppet att titta på"), std::string::npos)
+        << nothing.shown();
 
     // A table whose own socket cannot be made is not opened.
     const std::string nowhere = runtime.root() + "/missing/fika";
@@ -716,6 +709,55 @@ TEST(Tables, TheClockPlaysForWhoWalksAway) {
         << seats[0]->screen();
     seats[0]->type("x");
     EXPECT_TRUE(seats[1]->waitFor("anna är tillbaka vid bordet.")) << seats[1]->screen();
+}
+
+// Someone arriving during a game watches it: the table and every card,
+// never a hand; everyone sees who watches. At the next game they sit
+// down in a computer's seat, and who only watches goes on watching.
+TEST(Tables, ALatecomerWatchesAndSitsDownAtTheNextGame) {
+    Runtime runtime;
+    Seat anna(runtime, tableArgs("anna", {"--computers=7", "--seed=31", "--turn-time=0"}));
+    ASSERT_TRUE(anna.screenShows("8. Spelare 8 (dator)")) << anna.screen();
+    anna.type("\r");
+    ASSERT_TRUE(anna.screenShows(kPrompt)) << anna.screen();
+    Seat dave(runtime, tableArgs("dave"));
+    ASSERT_TRUE(dave.screenShows("Du tittar på och får en plats vid nästa spel.")) << dave.screen();
+    Seat eva(runtime, tableArgs("eva", {"--watch"}));
+    ASSERT_TRUE(eva.screenShows("Du tittar på.")) << eva.screen();
+    // The person typing a card is told, and not drawn over until the card.
+    ASSERT_TRUE(anna.screenShows("eva tittar på.")) << anna.screen();
+    // Every card anna lays reaches the watchers as it is laid.
+    const std::size_t laidBefore = countOf(dave.shown(), "anna lade ");
+    std::size_t prompts = countOf(anna.shown(), kPrompt);
+    anna.type("1\r");
+    EXPECT_TRUE(dave.waitUntil([&] { return countOf(dave.shown(), "anna lade ") > laidBefore; })) << dave.screen();
+    EXPECT_TRUE(dave.screenShows("Tittar på: dave, eva")) << dave.screen();
+    EXPECT_TRUE(anna.screenShows("Tittar på: dave, eva")) << anna.screen();
+    // Play on to the end; the watchers never see a hand.
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end && anna.screen().find("Ställning") == std::string::npos) {
+        anna.drain(10);
+        dave.drain(0);
+        eva.drain(0);
+        const std::size_t shown = countOf(anna.shown(), kPrompt);
+        if (shown > prompts && anna.screen().find(kPrompt) != std::string::npos) {
+            prompts = shown;
+            anna.type("1\r");
+        }
+    }
+    ASSERT_TRUE(anna.screenShows("Ställning")) << anna.screen();
+    ASSERT_TRUE(dave.screenShows("Du tittar på och får en plats vid nästa spel. Escape lämnar bordet."))
+        << dave.screen();
+    for (Seat* watcher : {&dave, &eva}) {
+        EXPECT_EQ(watcher->shown().find("Dina kort"), std::string::npos) << watcher->shown();
+        EXPECT_EQ(watcher->shown().find(kPrompt), std::string::npos);
+    }
+    anna.type("\r");
+    // Dave has a computer's seat now: seven computers gave way to one person.
+    ASSERT_TRUE(dave.screenShows("Dina kort")) << dave.screen();
+    EXPECT_TRUE(dave.screenShows("Datorer spelar plats 3-8.")) << dave.screen();
+    EXPECT_TRUE(eva.screenShows("Tittar på: eva")) << eva.screen();
+    EXPECT_TRUE(eva.screenShows("Du tittar på.")) << eva.screen();
 }
 
 // A host who does not start within the clock lets the others start.
@@ -1026,17 +1068,16 @@ TEST(Tables, UniqueNamesStayWholeCharacters) {
 }
 
 // A person still at the table keeps the seat: the same account and name
-// arriving during the game is refused, and the game goes on.
+// arriving during the game only watches, under a name of its own, and the
+// game goes on.
 TEST(Tables, ALiveSeatIsNeverTaken) {
     Runtime runtime;
     auto seats = seatPeople(runtime, {"anna", "bo"});
     seats[0]->type("\r");
     ASSERT_TRUE(seats[0]->screenShows(kPrompt));
     Seat again(runtime, tableArgs("anna"));
-    const int status = again.waitForExit();
-    ASSERT_TRUE(WIFEXITED(status)) << again.shown();
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_NE(again.shown().find("vid bordet fika pågår ett spel"), std::string::npos) << again.shown();
+    ASSERT_TRUE(again.screenShows("Du tittar på och får en plats vid nästa spel.")) << again.screen();
+    EXPECT_TRUE(seats[1]->screenShows("Tittar på: anna2")) << seats[1]->screen();
     EXPECT_EQ(seats[1]->shown().find("anna lämnade bordet"), std::string::npos);
     seats[0]->type("1\r");
     EXPECT_TRUE(seats[1]->waitFor("anna lade")) << seats[1]->screen();

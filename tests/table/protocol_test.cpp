@@ -97,6 +97,11 @@ std::vector<Sample> samples() {
         {"Turn", encodeTurn(turn), [](std::string_view b) { Turn m; return decodeTurn(b, m); }},
         {"Notice", encodeNotice({NoticeKind::Left, "bo"}), [](std::string_view b) { Notice m; return decodeNotice(b, m); }},
         {"End", encodeEnd(end), [](std::string_view b) { End m; return decodeEnd(b, m); }},
+        {"Watch", encodeWatch({sampleView(), true, 30, Standing::SeatNext, {{"dave"}, 3}}),
+         [](std::string_view b) { Watch m; return decodeWatch(b, m); }},
+        {"Computers", encodeComputers({3, Level::Hard}),
+         [](std::string_view b) { ComputerSetting m; return decodeComputers(b, m); }},
+        {"HandOver", encodeHandOver({7}), [](std::string_view b) { HandOver m; return decodeHandOver(b, m); }},
     };
 }
 
@@ -114,6 +119,11 @@ TEST(TableProtocol, MessagesComeBackAsTheyWent) {
     EXPECT_EQ(hello.socket, "/srv/spel/fika");
     EXPECT_TRUE(hello.joinOnly);
     EXPECT_FALSE(hello.tips);
+    EXPECT_FALSE(hello.watchOnly);
+    Hello watching = sampleHello();
+    watching.watchOnly = true;
+    ASSERT_TRUE(decodeHello(encodeHello(watching), hello));
+    EXPECT_TRUE(hello.watchOnly);
 
     Turn turn;
     ASSERT_TRUE(decodeTurn(encodeTurn({sampleView(), 4, 12, 0x8000000000000001ull, true, 17, false}), turn));
@@ -162,6 +172,40 @@ TEST(TableProtocol, MessagesComeBackAsTheyWent) {
 
 // The largest view the server can send: eight seats with the longest
 // names, every seat left, and all the news a view carries.
+// What one who watches is sent has no hand in it, whatever view it was
+// made from, and everything else of the table as it went.
+TEST(TableProtocol, AWatcherIsSentNoHand) {
+    const SeatView seated = sampleView();
+    ASSERT_NE(seated.hand, Hand{});
+    const std::string body = encodeWatch({seated, true, 12, Standing::TableFull, {{"dave", "eva"}, 5}});
+    EXPECT_EQ(body.find(std::string(1, static_cast<char>(seated.hand[1]))), std::string::npos);
+    Watch watch;
+    ASSERT_TRUE(decodeWatch(body, watch));
+    EXPECT_TRUE(watch.view.watching);
+    EXPECT_EQ(watch.view.hand, Hand{});
+    SeatView expected = seated;
+    expected.hand = Hand{};
+    expected.seat = 0;
+    expectSameView(watch.view, expected);
+    EXPECT_TRUE(watch.fixedDeal);
+    EXPECT_EQ(watch.secondsLeft, 12);
+    EXPECT_EQ(watch.standing, Standing::TableFull);
+    EXPECT_EQ(watch.watchers.names, (std::vector<std::string>{"dave", "eva"}));
+    EXPECT_EQ(watch.watchers.count, 5);
+    // More named than there are, a seated standing, or a name that could
+    // drive the terminal: refused.
+    EXPECT_FALSE(decodeWatch(encodeWatch({seated, false, -1, Standing::Watching, {{"dave", "eva"}, 1}}), watch));
+    EXPECT_FALSE(decodeWatch(encodeWatch({seated, false, -1, Standing::Seated, {}}), watch));
+    EXPECT_FALSE(decodeWatch(encodeWatch({seated, false, -1, Standing::Watching, {{"\x1b]0;x"}, 1}}), watch));
+    ComputerSetting setting;
+    ASSERT_TRUE(decodeComputers(encodeComputers({7, Level::Easy}), setting));
+    EXPECT_EQ(setting.count, 7);
+    EXPECT_EQ(setting.level, Level::Easy);
+    EXPECT_FALSE(decodeComputers(encodeComputers({8, Level::Easy}), setting));
+    HandOver handOver;
+    EXPECT_FALSE(decodeHandOver(encodeHandOver({8}), handOver));
+}
+
 TEST(TableProtocol, TheLargestViewFitsAFrame) {
     SeatView view = sampleView();
     view.count = kMaxPlayers;

@@ -398,4 +398,285 @@ TEST(TablePast, LinesKeepTheNamesTheyHad) {
     }
 }
 
+
+template <typename Message, typename Decode>
+std::vector<Message> sentTo(const Outbox& out, int client, MessageType type, Decode decode) {
+    std::vector<Message> messages;
+    for (const Letter& letter : out.letters) {
+        Message message;
+        if (letter.client == client && letter.type == type && decode(letter.bytes.substr(kFrameHeader), message)) {
+            messages.push_back(message);
+        }
+    }
+    return messages;
+}
+
+std::vector<Watch> watchesTo(const Outbox& out, int client) {
+    return sentTo<Watch>(out, client, MessageType::Watch, [](std::string_view b, Watch& m) { return decodeWatch(b, m); });
+}
+
+std::vector<End> endsTo(const Outbox& out, int client) {
+    return sentTo<End>(out, client, MessageType::End, [](std::string_view b, End& m) { return decodeEnd(b, m); });
+}
+
+std::vector<Lobby> lobbiesTo(const Outbox& out, int client) {
+    return sentTo<Lobby>(out, client, MessageType::Lobby, [](std::string_view b, Lobby& m) { return decodeLobby(b, m); });
+}
+
+std::vector<std::string> seatNames(const Table& table) {
+    std::vector<std::string> names;
+    for (const TableSeat& seat : table.seats) names.push_back(seat.client >= 0 ? seat.name : "");
+    return names;
+}
+
+// A seeded table without a clock, opened by anna (client 1) with the
+// computers given.
+Table openedBy(int computers, Outbox& out) {
+    Hello opening = helloAs("anna");
+    opening.seeded = true;
+    opening.seed = 11;
+    opening.turnTime = 0;
+    opening.computers = computers;
+    Table table = openTable(1, opening, 1000);
+    RefusalReason reason{};
+    EXPECT_TRUE(joinTable(table, 1, 1000, opening, 0, out, reason));
+    return table;
+}
+
+void arrive(Table& table, int client, const std::string& name, Outbox& out, bool watchOnly = false) {
+    Hello hello = helloAs(name);
+    hello.watchOnly = watchOnly;
+    RefusalReason reason{};
+    ASSERT_TRUE(joinTable(table, client, 1000, hello, Millis{client} * 1000, out, reason)) << name;
+}
+
+// Plays the game out: people lay their first card, computers think.
+void playWithComputers(Table& table, Outbox& out) {
+    for (int cards = 0; table.playing && cards < 5000; ++cards) {
+        if (!out.thoughts.empty()) {
+            think(table, 0, out);
+            continue;
+        }
+        const int client = table.seats[static_cast<std::size_t>(table.game.current)].client;
+        ASSERT_GE(client, 0);
+        ASSERT_TRUE(takeMessage(table, client, frameOf(MessageType::Lay, encodeLay({0})), 0, out));
+    }
+    ASSERT_TRUE(table.ended);
+}
+
+// Whoever comes during a game watches it: every card as it is laid, and
+// never a hand; the seats see who watches.
+TEST(TableWatching, AWatcherSeesEveryCardAndNoHand) {
+    Outbox out;
+    Table table = openedBy(1, out);
+    arrive(table, 2, "bo", out);
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+    out = Outbox{};
+    arrive(table, 9, "dave", out);
+    ASSERT_EQ(table.watchers.size(), 1u);
+    EXPECT_EQ(table.seats.size(), 3u);
+    ASSERT_EQ(watchesTo(out, 9).size(), 1u);
+    EXPECT_EQ(watchesTo(out, 9)[0].standing, Standing::SeatNext);
+    std::size_t cards = table.chronicle.cards.size();
+    for (int turn = 0; turn < 1000 && table.playing; ++turn) {
+        // A computer's thought on its way is kept.
+        Outbox next;
+        next.thoughts = out.thoughts;
+        out = next;
+        if (table.seats[static_cast<std::size_t>(table.game.current)].computer) {
+            think(table, 0, out);
+        } else {
+            const int client = table.seats[static_cast<std::size_t>(table.game.current)].client;
+            ASSERT_TRUE(takeMessage(table, client, frameOf(MessageType::Lay, encodeLay({0})), 0, out));
+            think(table, 0, out);
+        }
+        if (!table.playing) {
+            // The last card is told on the end screen, to everyone.
+            EXPECT_FALSE(endsTo(out, 9).empty());
+            break;
+        }
+        const std::vector<Watch> seen = watchesTo(out, 9);
+        ASSERT_FALSE(seen.empty());
+        const Watch& last = seen.back();
+        EXPECT_TRUE(last.view.watching);
+        EXPECT_EQ(last.view.hand, Hand{});
+        ASSERT_FALSE(last.view.news.empty());
+        const LayReport& laid = table.chronicle.cards.back();
+        EXPECT_EQ(last.view.news.back().card, laid.card);
+        EXPECT_EQ(last.view.news.back().seat, laid.seat);
+        EXPECT_EQ(last.view.tableSum, table.game.tableSum);
+        EXPECT_EQ(last.view.current, table.game.current);
+        EXPECT_EQ(last.watchers.names, std::vector<std::string>{"dave"});
+        EXPECT_GT(table.chronicle.cards.size(), cards);
+        cards = table.chronicle.cards.size();
+        for (const Letter& letter : out.letters) {
+            if (letter.client != 9) continue;
+            // Never a seat's view, which would carry its hand.
+            EXPECT_TRUE(letter.type == MessageType::Watch || letter.type == MessageType::Notice ||
+                        letter.type == MessageType::End);
+        }
+        for (int client : {1, 2}) {
+            for (const Letter& letter : out.letters) {
+                Turn turn;
+                if (letter.client == client && letter.type == MessageType::Turn) {
+                    ASSERT_TRUE(decodeTurn(letter.bytes.substr(kFrameHeader), turn));
+                    EXPECT_EQ(turn.watchers.count, 1);
+                }
+            }
+        }
+    }
+    // A card typed by the watcher changes nothing.
+    const std::size_t before = table.chronicle.cards.size();
+    EXPECT_TRUE(takeMessage(table, 9, frameOf(MessageType::Lay, encodeLay({0})), 0, out));
+    EXPECT_TRUE(takeMessage(table, 9, frameOf(MessageType::Start), 0, out));
+    EXPECT_EQ(table.chronicle.cards.size(), before);
+    EXPECT_FALSE(takeMessage(table, 9, frameOf(MessageType::Lay, ""), 0, out));
+}
+
+// A new game seats the people there: who left gives the seat up, those
+// who came to play take free seats and computers' seats, and who only
+// watches goes on watching.
+TEST(TableWatching, LatecomersSitDownAtTheNextGameAndComputersGiveWay) {
+    Outbox out;
+    Table table = openedBy(6, out);
+    arrive(table, 2, "bo", out);
+    EXPECT_EQ(seatNames(table), (std::vector<std::string>{"anna", "bo", "", "", "", "", "", ""}));
+    // In the lobby a newcomer sits down at once, in a computer's place.
+    arrive(table, 3, "cilla", out);
+    EXPECT_EQ(seatNames(table), (std::vector<std::string>{"anna", "bo", "cilla", "", "", "", "", ""}));
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+    arrive(table, 4, "dave", out);
+    arrive(table, 5, "eva", out, true);
+    ASSERT_TRUE(leaveTable(table, 2, 0, out));
+    EXPECT_TRUE(table.seats[1].computer);
+    out = Outbox{};
+    playWithComputers(table, out);
+    ASSERT_FALSE(endsTo(out, 4).empty());
+    EXPECT_EQ(endsTo(out, 4).back().standing, Standing::SeatNext);
+    ASSERT_FALSE(endsTo(out, 5).empty());
+    EXPECT_EQ(endsTo(out, 5).back().standing, Standing::Watching);
+    EXPECT_EQ(endsTo(out, 1).back().watchers.count, 2);
+    // At the end screen a newcomer sits down for the next game too.
+    arrive(table, 6, "frank", out);
+    EXPECT_EQ(endsTo(out, 6).back().standing, Standing::SeatNext);
+    out = Outbox{};
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Again), 0, out));
+    ASSERT_TRUE(table.playing);
+    EXPECT_EQ(seatNames(table), (std::vector<std::string>{"anna", "cilla", "dave", "frank", "", "", "", ""}));
+    for (std::size_t seat = 4; seat < 8; ++seat) EXPECT_TRUE(table.seats[seat].computer);
+    ASSERT_EQ(table.watchers.size(), 1u);
+    EXPECT_EQ(table.watchers[0].name, "eva");
+    EXPECT_EQ(table.host, 0);
+    bool toldDave = false;
+    for (const Notice& notice : noticesIn(out, 1)) {
+        toldDave = toldDave || (notice.kind == NoticeKind::Joined && notice.name == "dave");
+    }
+    EXPECT_TRUE(toldDave);
+}
+
+// The table is full with eight people: the ninth waits, watching, and
+// sits down the moment a seat is free.
+TEST(TableWatching, EightPeopleFillTheTable) {
+    Outbox out;
+    Table table = openedBy(7, out);
+    const char* names[] = {"bo", "cilla", "dave", "eva", "frank", "gun", "hans"};
+    for (int index = 0; index < 7; ++index) arrive(table, index + 2, names[index], out);
+    EXPECT_EQ(table.seats.size(), 8u);
+    EXPECT_FALSE(std::any_of(table.seats.begin(), table.seats.end(), [](const TableSeat& seat) { return seat.computer; }));
+    out = Outbox{};
+    arrive(table, 20, "ivar", out);
+    ASSERT_EQ(table.watchers.size(), 1u);
+    ASSERT_FALSE(lobbiesTo(out, 20).empty());
+    EXPECT_EQ(lobbiesTo(out, 20).back().standing, Standing::TableFull);
+    ASSERT_TRUE(leaveTable(table, 4, 0, out));
+    EXPECT_TRUE(table.watchers.empty());
+    EXPECT_EQ(table.seats.back().name, "ivar");
+    EXPECT_EQ(table.seats.back().client, 20);
+}
+
+// Nobody left at a seat: those who came to play sit down in the lobby;
+// with only onlookers left the table closes.
+TEST(TableWatching, WhenTheLastPersonLeaves) {
+    for (const bool wantsSeat : {true, false}) {
+        Outbox out;
+        Table table = openedBy(2, out);
+        ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+        arrive(table, 9, "dave", out, !wantsSeat);
+        out = Outbox{};
+        EXPECT_EQ(leaveTable(table, 1, 0, out), wantsSeat);
+        if (!wantsSeat) continue;
+        EXPECT_FALSE(table.playing);
+        EXPECT_FALSE(table.ended);
+        EXPECT_EQ(seatNames(table), (std::vector<std::string>{"dave", "", ""}));
+        ASSERT_FALSE(lobbiesTo(out, 9).empty());
+        EXPECT_EQ(lobbiesTo(out, 9).back().standing, Standing::Seated);
+        EXPECT_EQ(lobbiesTo(out, 9).back().host, 0);
+    }
+}
+
+// The host alone sets the computers for the games to come: the lobby
+// shows them at once, and a game under way is left as it is.
+TEST(TableHost, TheHostSetsTheComputersBetweenGames) {
+    Outbox out;
+    Table table = openedBy(1, out);
+    arrive(table, 2, "bo", out);
+    const std::string threeHard = encodeComputers({3, Level::Hard});
+    ASSERT_TRUE(takeMessage(table, 2, frameOf(MessageType::Computers, threeHard), 0, out));
+    EXPECT_EQ(table.seats.size(), 3u);
+    out = Outbox{};
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Computers, threeHard), 0, out));
+    EXPECT_EQ(table.seats.size(), 5u);
+    EXPECT_EQ(table.level, Level::Hard);
+    ASSERT_FALSE(lobbiesTo(out, 2).empty());
+    EXPECT_EQ(lobbiesTo(out, 2).back().computers, 3);
+    EXPECT_EQ(lobbiesTo(out, 2).back().level, Level::Hard);
+    EXPECT_FALSE(takeMessage(table, 1, frameOf(MessageType::Computers, encodeComputers({3, Level::Hard}) + "x"), 0, out));
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Computers, encodeComputers({0, Level::Easy})), 0, out));
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+    EXPECT_EQ(table.game.count, 2);
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Computers, encodeComputers({7, Level::Hard})), 0, out));
+    EXPECT_EQ(table.seats.size(), 2u);
+    EXPECT_EQ(table.level, Level::Easy);
+    playOut(table, out);
+    // At the end, for the next game.
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Computers, encodeComputers({2, Level::Normal})), 0, out));
+    ASSERT_FALSE(endsTo(out, 2).empty());
+    EXPECT_EQ(endsTo(out, 2).back().computers.count, 2);
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Again), 0, out));
+    EXPECT_EQ(table.game.count, 4);
+    EXPECT_EQ(table.level, Level::Normal);
+}
+
+// The host hands a seat to a computer from the menu, as the clock would:
+// the computer plays it until its person presses a key.
+TEST(TableHost, TheHostHandsASeatToAComputer) {
+    Outbox out;
+    Table table = openedBy(0, out);
+    arrive(table, 2, "bo", out);
+    arrive(table, 3, "cilla", out);
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+    ASSERT_EQ(table.game.current, 0);
+    // Only the host may, and only a seat there is.
+    ASSERT_TRUE(takeMessage(table, 2, frameOf(MessageType::HandOver, encodeHandOver({2})), 0, out));
+    EXPECT_FALSE(table.seats[2].computer);
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::HandOver, encodeHandOver({5})), 0, out));
+    EXPECT_FALSE(takeMessage(table, 1, frameOf(MessageType::HandOver, encodeHandOver({9})), 0, out));
+    out = Outbox{};
+    // The host's own seat, on the host's own turn: a computer lays it, and
+    // someone at the keyboard hosts.
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::HandOver, encodeHandOver({0})), 0, out));
+    EXPECT_TRUE(table.seats[0].computer);
+    EXPECT_TRUE(table.seats[0].away);
+    EXPECT_EQ(table.host, 1);
+    EXPECT_EQ(out.thoughts.size(), 1u);
+    ASSERT_FALSE(noticesIn(out, 3).empty());
+    EXPECT_EQ(noticesIn(out, 3)[0].kind, NoticeKind::HandedOver);
+    EXPECT_EQ(noticesIn(out, 3)[0].name, "anna");
+    think(table, 0, out);
+    EXPECT_NE(table.game.current, 0);
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Back), 0, out));
+    EXPECT_FALSE(table.seats[0].computer);
+    EXPECT_FALSE(table.seats[0].away);
+}
+
 }  // namespace
