@@ -68,7 +68,7 @@ bash -c "source $completion; complete -p karbunga77" | grep -q '_karbunga77 karb
 levels=$(bash -c "source $completion; COMP_WORDS=(karbunga77 --level h); COMP_CWORD=2; _karbunga77; echo \${COMPREPLY[*]}")
 test "$levels" = hard
 options=$(bash -c "source $completion; COMP_WORDS=(karbunga77 --); COMP_CWORD=1; _karbunga77; echo \${COMPREPLY[*]}")
-test "$options" = "--computers= --level= --seed= --table= --name= --allow= --socket= --language= --turn-time= --tips= --watch --color= --colour= --stats --games --replay --help --version"
+test "$options" = "--computers= --level= --seed= --table= --name= --allow= --socket= --language= --turn-time= --tips= --watch --color= --colour= --names= --stats --games --replay --help --version"
 colours=$(bash -c "source $completion; COMP_WORDS=(karbunga77 --color = a); COMP_CWORD=3; _karbunga77; echo \${COMPREPLY[*]}")
 test "$colours" = "auto always"
 apt-get remove -y karbunga77

@@ -41,8 +41,11 @@ std::string screen;
 bool lastLineEnded = true;
 bool outputBroken = false;
 // What is left of the last line a number read took in. Only number reads
-// see it: key reads take the bytes that come after that line.
+// see it: key reads take the bytes that come after that line. The number
+// rule sees one byte a character; the characters as typed are kept beside
+// it, one a byte, for a prompt that takes words after its number.
 std::string lineRest;
+std::vector<std::string> lineRestTyped;
 int pushedBack = -1;
 // What takes the watched descriptor's input while a read waits; empty
 // while the reader is to be told instead.
@@ -558,7 +561,7 @@ bool isMenuKey(const Key& key) { return (!key.extended && key.character == kEsca
 // One line of the line channel, with the echo and editing that the terminal
 // itself no longer does in the game's mode. False when a menu key, where
 // asked for, ended it instead of Enter.
-bool readLine(bool menuKeys, std::string& line) {
+bool readLine(bool menuKeys, std::string& line, std::vector<std::string>& typed) {
     const bool echo = platformInputIsTerminal();
     LineEditor editor(echo);
     for (;;) {
@@ -574,6 +577,8 @@ bool readLine(bool menuKeys, std::string& line) {
     }
     if (echo) print("\n");
     line = editor.numbers();
+    typed.clear();
+    for (const Cell& cell : editor.cells()) typed.push_back(cell.number == ' ' ? " " : cell.shown);
     return true;
 }
 
@@ -674,6 +679,7 @@ void resetConsole() {
     lastLineEnded = true;
     outputBroken = false;
     lineRest.clear();
+    lineRestTyped.clear();
     pushedBack = -1;
     skipLineFeed = false;
     stopsHeld = false;
@@ -795,10 +801,23 @@ int readNumber(bool menuKeys) {
             std::size_t end = lineRest.find_first_of(kBlanks, start);
             int number = parseNumber(std::string_view(lineRest).substr(start, end - start));
             lineRest.erase(0, end);
+            const std::size_t taken = std::min(end, lineRestTyped.size());
+            lineRestTyped.erase(lineRestTyped.begin(), lineRestTyped.begin() + static_cast<std::ptrdiff_t>(taken));
             return number;
         }
-        if (!readLine(menuKeys, lineRest)) return kMenuKey;
+        if (!readLine(menuKeys, lineRest, lineRestTyped)) return kMenuKey;
     }
+}
+
+std::string restOfLine() {
+    std::string text;
+    for (const std::string& typed : lineRestTyped) text += typed;
+    return text;
+}
+
+void forgetRestOfLine() {
+    lineRest.clear();
+    lineRestTyped.clear();
 }
 
 Key readKey() {

@@ -174,6 +174,11 @@ constexpr int kMenuKey = INT_MIN + 1;
 // line is read (and echoed, on a terminal) only when the last one is used up.
 // With menuKeys, a menu key gives kMenuKey and drops the line typed so far.
 int readNumber(bool menuKeys = false);
+// What is left of the line the last number was read from, as typed (UTF-8,
+// a tab as a blank), and dropping it: for a prompt that takes words after
+// its number.
+std::string restOfLine();
+void forgetRestOfLine();
 
 // One key press. A multi-byte key (arrow, function key, Alt with a key) is
 // one extended key; a multi-byte character (å, €) is one ordinary key.

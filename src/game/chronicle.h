@@ -6,9 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "../engine/engine.h"
+
+// The names the people at one keyboard gave their seats; empty for a seat
+// known by its number.
+using SeatNames = std::array<std::string, kMaxPlayers>;
 
 struct Chronicle {
     // Seats 0 to people - 1 are people, the rest computers.
@@ -23,6 +28,7 @@ struct Chronicle {
     // The round each seat left in; 0 while it is in.
     std::array<int, kMaxPlayers> leftInRound{};
     std::vector<int> leavingOrder;
+    SeatNames names{};
 };
 
 Chronicle startChronicle(int people);

@@ -16,8 +16,8 @@ int peopleOf(const Game& game, const Session& session) { return game.count - ses
 
 // Follows directly on the screen of the card that put the seat out, when
 // others play on; the last person out is told on the end's own screen.
-void showLeaving(int seat) {
-    std::string leaving = formatted(_("Tyvärr!\nSpelare %d, du är ute ur spelet.\n"), seat + 1);
+void showLeaving(const std::string& name) {
+    std::string leaving = formatted(_("Tyvärr!\n%s, du är ute ur spelet.\n"), name.c_str());
     leaving.pop_back();
     print("\n\n", kSeparator, "\n\n", emphasized(Emphasis::Loss, leaving), "\n\n", kSeparator, "\n\n",
           pressAnyKey());
@@ -58,10 +58,10 @@ void playAtTable(Game& game, const Codes& codes, Session& session, Chronicle& ch
         noteCard(chronicle, report);
         if (person && report.effect == Effect::Out) {
             if (gameOver(game) || !personStillIn(game, chronicle)) {
-                wentOut = wentOutLines(report.seat, publicCardOf(report));
+                wentOut = wentOutLines(personName(chronicle.names[report.seat], report.seat), publicCardOf(report));
                 finishWithoutPeople(game, session);
             } else {
-                showLeaving(report.seat);
+                showLeaving(personName(chronicle.names[report.seat], report.seat));
             }
         }
         if (onCardLaid) onCardLaid(game, report);
@@ -76,7 +76,7 @@ void playAtTable(Game& game, const Codes& codes, Session& session, Chronicle& ch
 
 }  // namespace
 
-bool playGame(int count, Session& session) {
+bool playGame(int count, Session& session, const SeatNames& names) {
     Game game;
     if (session.freshDeal != nullptr) session.random = session.freshDeal();
     const Random dealt = session.random;
@@ -84,14 +84,16 @@ bool playGame(int count, Session& session) {
     // Every card is laid on the table in sight of all.
     game.openSeats = (1u << count) - 1;
     const int people = peopleOf(game, session);
+    Chronicle chronicle = startChronicle(people);
+    // Only people have names of their own: a computer's seat says what it is.
+    for (int seat = 0; seat < people; ++seat) chronicle.names[seat] = names[seat];
     Codes codes{};
     try {
         // A lone person has nobody to hide the hand from.
-        if (people > 1) setupCodes(people, codes);
+        if (people > 1) setupCodes(people, codes, chronicle.names);
     } catch (const GameAbandoned&) {
         return false;
     }
-    Chronicle chronicle = startChronicle(people);
     return playOn(game, codes, session, chronicle, false, &dealt) == Outcome::Finished;
 }
 

@@ -18,6 +18,9 @@ struct Session {
     // The last this many seats of every game are computer players.
     int computers = 0;
     Level level = Level::Normal;
+    // The people's seats' names for every game of the run, as --names gave
+    // them; a game's own, typed with its number of players, stand instead.
+    SeatNames names{};
     // Where a person's saved game and results are kept; none for a script.
     Keeping* keeping = nullptr;
     // The game in play while it can be saved, for the game's menu.
@@ -33,7 +36,8 @@ struct Session {
 
 // Plays a game for count players (2 to 8) and returns when one is left:
 // true, or false when the players ended it early from the game's menu.
-bool playGame(int count, Session& session);
+// The people's seats have the names given; the rest keep their numbers.
+bool playGame(int count, Session& session, const SeatNames& names = {});
 
 // The turns of a game that has been dealt and whose codes are chosen, until
 // one player is left, then the winner's line.

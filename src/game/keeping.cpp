@@ -23,8 +23,9 @@ void describeSavedGame(const SavedGame& saved) {
 
 // The chronicle as the store keeps it, and back.
 StoredChronicle storedChronicle(const Chronicle& chronicle) {
-    return StoredChronicle{chronicle.people,         chronicle.cards,       chronicle.toldTo,      chronicle.round,
-                           chronicle.playedThisRound, chronicle.leftInRound, chronicle.leavingOrder};
+    return StoredChronicle{chronicle.people,          chronicle.cards,       chronicle.toldTo,
+                           chronicle.round,           chronicle.playedThisRound, chronicle.leftInRound,
+                           chronicle.leavingOrder,    chronicle.names};
 }
 
 Chronicle chronicleOf(const StoredChronicle& stored) {
@@ -35,6 +36,7 @@ Chronicle chronicleOf(const StoredChronicle& stored) {
     chronicle.playedThisRound = stored.playedThisRound;
     chronicle.leftInRound = stored.leftInRound;
     chronicle.leavingOrder = stored.leavingOrder;
+    chronicle.names = stored.names;
     return chronicle;
 }
 
@@ -187,7 +189,7 @@ void keepPlayedGame(const Session& session, const Chronicle& chronicle, const Ra
     record.place = chronicle.people > 1 ? Place::Keyboard : Place::Alone;
     record.person = chronicle.people > 1 ? kEveryPerson : 0;
     for (int seat = 0; seat < count; ++seat) {
-        record.seats.push_back(KeptSeat{isComputer(chronicle, seat), session.level, ""});
+        record.seats.push_back(KeptSeat{isComputer(chronicle, seat), session.level, chronicle.names[seat]});
     }
     record.deal = dealt;
     record.ended = ended;

@@ -2,6 +2,7 @@
 
 #include "../console/text.h"
 #include "game_menu.h"
+#include "turn_screen.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ void explainCodes() {
 
 // F1 opens the game's menu, from which the game can be ended; the code
 // screen then starts again from the explanation.
-void chooseCode(int seat, Code& code) {
+void chooseCode(const std::string& name, Code& code) {
     for (;;) {
-        print(formatted(_("Spelare %d, mata in en valfri spelkod: "), seat + 1));
+        print(formatted(_("%s, mata in en valfri spelkod: "), name.c_str()));
         discardTypeahead();
         Code again;
         bool typed = readCode(code);
@@ -61,11 +62,11 @@ bool codeMatches(const Code& stored, const Code& typed) {
     return true;
 }
 
-void setupCodes(int count, Codes& codes) {
+void setupCodes(int count, Codes& codes, const SeatNames& names) {
     if (secretMayStayVisible()) warnOfVisibleHands();
     explainCodes();
     for (int seat = 0; seat < count; ++seat) {
         print(kSeparator, "\n\n");
-        chooseCode(seat, codes[seat]);
+        chooseCode(personName(names[seat], seat), codes[seat]);
     }
 }

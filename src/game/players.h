@@ -7,10 +7,12 @@
 
 #include "../console/console.h"
 #include "../engine/engine.h"
+#include "chronicle.h"
 
 using Codes = std::array<Code, kMaxPlayers>;
 
 bool codeMatches(const Code& stored, const Code& typed);
 
-// The code screen: every one of count seats chooses and confirms a code.
-void setupCodes(int count, Codes& codes);
+// The code screen: every one of count seats chooses and confirms a code,
+// each asked for by its name.
+void setupCodes(int count, Codes& codes, const SeatNames& names = {});

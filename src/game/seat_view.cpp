@@ -38,6 +38,7 @@ void addTable(SeatView& view, const Game& game, const Chronicle& chronicle) {
     view.computerThen = view.computer;
     view.leftInRound = chronicle.leftInRound;
     view.leavingOrder = chronicle.leavingOrder;
+    view.names = chronicle.names;
 }
 
 }  // namespace

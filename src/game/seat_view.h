@@ -41,7 +41,8 @@ struct SeatView {
     std::array<int, kMaxPlayers> chips{};
     std::array<bool, kMaxPlayers> out{};
     std::array<bool, kMaxPlayers> computer{};
-    // A name chosen at a shared table; empty for the seat's number.
+    // A name chosen at a shared table or given at one keyboard; empty for
+    // the seat's number.
     std::array<std::string, kMaxPlayers> names{};
     int tableSum = 0;
     // The cards the current seat owes this turn and has laid.

@@ -12,15 +12,15 @@ namespace {
 // to look a forgotten code up, and none to see the hand without it.
 // F1 opens the game's menu, without tips: a forgotten code can end the
 // game there instead of the whole program.
-void checkCode(int seat, const Code& code, const KeptGame* kept) {
-    drawSeatHeading(seat);
+void checkCode(const std::string& name, const Code& code, const KeptGame* kept) {
+    drawSeatHeading(name);
     print(_("Mata in din spelkod (vad du skriver syns INTE): "));
     Code typed;
     discardTypeahead();
     for (;;) {
         if (!readCode(typed)) {
             runGameMenu(nullptr, kept);
-            drawSeatHeading(seat);
+            drawSeatHeading(name);
             print(_("Mata in din spelkod (vad du skriver syns INTE): "));
         } else if (codeMatches(code, typed)) {
             return;
@@ -85,10 +85,10 @@ void describe(const LayReport& report) {
 }  // namespace
 
 LayReport playTurn(Game& game, const Code& code, bool askCode, Session& session, const Chronicle* news) {
+    const std::string name = personName(news != nullptr ? news->names[game.current] : "", game.current);
     // Whoever is at the keyboard after a stop must know the code as well.
-    const SecretLock lock(askCode ? std::function<void()>([&] { checkCode(game.current, code, session.kept); })
-                                  : nullptr);
-    if (askCode && (game.cardsPlayed == 0 || session.askCodeFirst)) checkCode(game.current, code, session.kept);
+    const SecretLock lock(askCode ? std::function<void()>([&] { checkCode(name, code, session.kept); }) : nullptr);
+    if (askCode && (game.cardsPlayed == 0 || session.askCodeFirst)) checkCode(name, code, session.kept);
     session.askCodeFirst = false;
     showHand(game, news);
     const LayReport report = layCard(game, chooseCard(game, session, news) - 1, session.random);

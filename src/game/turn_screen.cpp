@@ -306,9 +306,13 @@ std::string nameAt(const SeatView& view, int seat, bool computer) {
 
 std::string seatName(const SeatView& view, int seat) { return nameAt(view, seat, view.computer[seat]); }
 
-void drawSeatHeading(int seat) {
+std::string personName(const std::string& name, int seat) {
+    return name.empty() ? formatted(_("Spelare %d"), seat + 1) : name;
+}
+
+void drawSeatHeading(const std::string& name) {
     clearScreen();
-    printHeading(formatted(_("Spelare %d"), seat + 1));
+    printHeading(name);
     print("\n");
 }
 
@@ -331,7 +335,7 @@ void drawTurnScreen(const SeatView& view, const std::string& below) {
     if (view.watching) {
         printHeading(_("Du tittar på"));
     } else {
-        printHeading(view.names[view.seat].empty() ? formatted(_("Spelare %d"), view.seat + 1) : view.names[view.seat]);
+        printHeading(personName(view.names[view.seat], view.seat));
     }
     if (compact) {
         std::string cards;
@@ -368,9 +372,9 @@ void drawTurnScreen(const SeatView& view, const std::string& below) {
     redrawWith([view, below] { drawTurnScreen(view, below); });
 }
 
-std::string wentOutLines(int seat, const PublicCard& card) {
+std::string wentOutLines(const std::string& name, const PublicCard& card) {
     const std::string face = cardFace(card.card);
-    return emphasizedLine(Emphasis::Loss, formatted(_("Tyvärr! Spelare %d, du är ute ur spelet.\n"), seat + 1)) +
+    return emphasizedLine(Emphasis::Loss, formatted(_("Tyvärr! %s, du är ute ur spelet.\n"), name.c_str())) +
            formatted(bustsTable(card.sum) ? _("Du lade %s, summan blev %d (77 eller mer) och du hade ingen spelmarker kvar.\n")
                                           : _("Du lade %s, summan blev %d (delbar med 11) och du hade ingen spelmarker kvar.\n"),
                      face.c_str(), card.sum);

@@ -12,9 +12,11 @@
 std::string seatName(const SeatView& view, int seat);
 // The same for who held the seat at some time: a computer or not.
 std::string nameAt(const SeatView& view, int seat, bool computer);
+// A person's seat at one keyboard: the name given, or else "Spelare 3".
+std::string personName(const std::string& name, int seat);
 
-// A cleared screen headed with the seat's number.
-void drawSeatHeading(int seat);
+// A cleared screen headed with the seat's name.
+void drawSeatHeading(const std::string& name);
 
 // The turn screen: what happened since the seat's last card, how many
 // cards it owes, the sum, the table and the hand (none for a seat that is
@@ -24,7 +26,7 @@ void drawTurnScreen(const SeatView& view, const std::string& below = "");
 
 // How the person at this keyboard in the seat went out with the card: the
 // card, the sum and why it cost what no chip was left to pay.
-std::string wentOutLines(int seat, const PublicCard& card);
+std::string wentOutLines(const std::string& name, const PublicCard& card);
 
 // The end on a screen of its own: first the top (how the last person here
 // went out), or else what happened since the seat's last card; then the

@@ -102,6 +102,7 @@ int main(int argc, char* argv[]) {
     startGenerators(options, session);
     session.computers = options.computers;
     session.level = options.level;
+    for (std::size_t seat = 0; seat < options.names.size(); ++seat) session.names[seat] = options.names[seat];
     openConsole(options.colour);
     // Only a person at a terminal has games and results kept.
     Keeping keeping{findStore()};

@@ -6,6 +6,7 @@
 #include "../console/text.h"
 #include "../game/game.h"
 #include "../game/keeping.h"
+#include "options.h"
 
 namespace {
 
@@ -21,29 +22,56 @@ int readInRange(int lowest, int highest, const std::string& prompt) {
     }
 }
 
-// The seats of a game, or 0 to go back to the main menu. With computers
-// in the last seats the question is how many people play; when only one
-// can, nobody is asked.
-int readPlayerCount(const Session& session) {
-    if (session.computers == 0) {
-        const std::string prompt = formatted(_("Hur många spelare? (%d-%d): "), kMinPlayers, kMaxPlayers);
-        print(prompt);
-        return readInRange(kMinPlayers, kMaxPlayers, prompt);
+// Names typed after the number ("3 Anna,Bo,Cia") name the people's seats
+// of this game, in place of any the run was given. A number there is typed
+// ahead for the prompts that follow, as at any number prompt. False, with
+// the line that says why, for names the screens could not show plainly.
+bool namesAfterNumber(int people, SeatNames& names) {
+    const std::string rest = restOfLine();
+    const std::size_t start = rest.find_first_not_of(' ');
+    if (start == std::string::npos || parseNumber(rest.substr(start, rest.find(' ', start) - start)) != kNotANumber) {
+        return true;
     }
+    forgetRestOfLine();
+    std::vector<std::string> typed;
+    std::string problem;
+    if (!parseSeatNames(rest, people, typed, problem)) {
+        endLine();
+        print(formatted(_("Namnen går inte att använda: %s.\n"), problem.c_str()));
+        return false;
+    }
+    names = SeatNames{};
+    for (std::size_t seat = 0; seat < typed.size(); ++seat) names[seat] = typed[seat];
+    return true;
+}
+
+// The seats of a game, or 0 to go back to the main menu, and the people's
+// names. With computers in the last seats the question is how many people
+// play; when only one can, nobody is asked.
+int readPlayerCount(const Session& session, SeatNames& names) {
+    names = session.names;
     const int mostPeople = kMaxPlayers - session.computers;
     if (mostPeople == 1) return kMaxPlayers;
-    const std::string prompt = formatted(_("Hur många personer spelar? (1-%d): "), mostPeople);
+    const std::string prompt = session.computers == 0
+                                   ? formatted(_("Hur många spelare? (%d-%d): "), kMinPlayers, kMaxPlayers)
+                                   : formatted(_("Hur många personer spelar? (1-%d): "), mostPeople);
     print(prompt);
-    const int people = readInRange(1, mostPeople, prompt);
-    return people == 0 ? 0 : people + session.computers;
+    for (;;) {
+        const int people = session.computers == 0 ? readInRange(kMinPlayers, kMaxPlayers, prompt)
+                                                  : readInRange(1, mostPeople, prompt);
+        if (people == 0) return 0;
+        if (namesAfterNumber(people, names)) return people + session.computers;
+        print(prompt);
+    }
 }
 
 // A game ended from its own menu, or left before it began, goes straight
 // back to the main menu. Keys typed while the game ended (the computers
 // finishing it, say) must not skip its end unseen.
 bool playFromMenu(Session& session) {
-    const int count = readPlayerCount(session);
-    if (count == 0 || !playGame(count, session)) return false;
+    SeatNames names;
+    const int count = readPlayerCount(session, names);
+    if (count == 0 || !playGame(count, session, names)) return false;
     discardTypeahead();
     return true;
 }

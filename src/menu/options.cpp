@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../console/characters.h"
 #include "../console/console.h"
 #include "../table/protocol.h"
 #include "version.h"
@@ -45,6 +46,8 @@ const char* const kHelp = N_(
     "      --watch        bara titta på bordet, som måste vara öppet\n"
     "      --color=NÄR    färg på skärmen: auto (förval: i en terminal som kan\n"
     "                     visa färg, om inte NO_COLOR är satt), always eller never\n"
+    "      --names=NAMN[,NAMN]...  namnen på platserna vid ett tangentbord, i\n"
+    "                     ordning (även efter antalet spelare: 3 Anna,Bo,Cia)\n"
     "  -h, --help         visa den här hjälpen och avsluta\n"
     "  -V, --version      visa versionen och avsluta\n");
 
@@ -73,6 +76,7 @@ constexpr int kColourOption = 261;
 constexpr int kReplayOption = 262;
 constexpr int kTipsOption = 263;
 constexpr int kWatchOption = 264;
+constexpr int kNamesOption = 265;
 
 const option kLongOptions[] = {
     {"computers", required_argument, nullptr, 'c'},
@@ -91,6 +95,7 @@ const option kLongOptions[] = {
     {"watch", no_argument, nullptr, kWatchOption},
     {"color", required_argument, nullptr, kColourOption},
     {"colour", required_argument, nullptr, kColourOption},
+    {"names", required_argument, nullptr, kNamesOption},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -273,6 +278,9 @@ CommandLine checkTable(const CommandLine& line) {
         return usageError(_("flaggan --turn-time gäller bara med --table"));
     }
     if (options.table.empty() && options.watch) return usageError(_("flaggan --watch gäller bara med --table"));
+    if (!options.table.empty() && !options.names.empty()) {
+        return usageError(_("--names gäller vid ett tangentbord; vid ett bord ger --name ditt namn"));
+    }
     return line;
 }
 
@@ -283,6 +291,59 @@ CommandLine help() {
 }
 
 }  // namespace
+
+bool parseSeatNames(const std::string& list, int seats, std::vector<std::string>& names, std::string& problem) {
+    names.clear();
+    for (std::size_t start = 0;;) {
+        const std::size_t comma = std::min(list.find(',', start), list.size());
+        std::string name = list.substr(start, comma - start);
+        name.erase(0, std::min(name.find_first_not_of(' '), name.size()));
+        name.erase(name.find_last_not_of(' ') + 1);
+        names.push_back(name);
+        if (comma == list.size()) break;
+        start = comma + 1;
+    }
+    if (static_cast<int>(names.size()) > seats) {
+        problem = formatted(_("%d namn men bara %d platser för personer"), static_cast<int>(names.size()), seats);
+        return false;
+    }
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const std::string& name = names[index];
+        const int number = static_cast<int>(index) + 1;
+        if (name.empty()) {
+            problem = formatted(_("namn %d är tomt"), number);
+        } else if (!everyCharacter(name, [](char32_t) { return true; })) {
+            problem = formatted(_("namn %d är inte UTF-8"), number);
+        } else if (!everyCharacter(name, [](char32_t point) {
+                       return printableCharacter(point) || invisibleCharacter(point);
+                   })) {
+            problem = formatted(_("namn %d innehåller styrtecken"), number);
+        } else if (!printableText(name)) {
+            problem = formatted(_("namn %d innehåller osynliga tecken eller tecken som vänder text"), number);
+        } else if (characterCount(name) > kMaxSeatName) {
+            problem = formatted(_("namn %d är längre än %d tecken"), number, static_cast<int>(kMaxSeatName));
+        }
+        if (!problem.empty()) return false;
+    }
+    // Two seats of one name, or a name that is another seat's number,
+    // would leave every screen unclear about who is meant.
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        const std::string& name = names[index];
+        if (std::find(names.begin(), names.begin() + static_cast<std::ptrdiff_t>(index), name) !=
+            names.begin() + static_cast<std::ptrdiff_t>(index)) {
+            problem = formatted(_("namnet \"%s\" står två gånger"), name.c_str());
+            return false;
+        }
+        for (int seat = 1; seat <= kMaxPlayers; ++seat) {
+            const bool other = seat != static_cast<int>(index) + 1 && name == formatted(_("Spelare %d"), seat);
+            if (other || name == formatted(_("Spelare %d (dator)"), seat)) {
+                problem = formatted(_("namnet \"%s\" är en annan plats namn"), name.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 std::string languageAsked(int argc, char* argv[]) {
     std::string asked;
@@ -400,6 +461,11 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
                 line.options.tipsGiven = true;
                 line.options.tableSettings = true;
                 break;
+            case kNamesOption:
+                // Checked against the seats once --computers is known too.
+                line.options.names.clear();
+                line.options.names.push_back(optarg);
+                break;
             case kColourOption:
                 if (!colourNamed(optarg, line.options.colour)) {
                     return usageError(formatted(_("ogiltigt val av färg \"%s\" (ska vara auto, always eller never)"),
@@ -420,5 +486,12 @@ CommandLine parseCommandLine(int argc, char* argv[]) {
     // The results are shown instead of a game, after every option has
     // been checked.
     if (line.stats || line.games || line.replay) line.play = false;
+    if (!line.options.names.empty()) {
+        const std::string list = line.options.names.front();
+        std::string problem;
+        if (!parseSeatNames(list, kMaxPlayers - line.options.computers, line.options.names, problem)) {
+            return usageError(formatted(_("ogiltiga namn i --names: %s"), problem.c_str()));
+        }
+    }
     return checkTable(line);
 }

@@ -44,6 +44,8 @@ struct Options {
     // Only to watch the table, never to sit down or open it.
     bool watch = false;
     ColourChoice colour = ColourChoice::Auto;
+    // The names of the people's seats at one keyboard, in order.
+    std::vector<std::string> names;
 };
 
 // What parsing asks main() to do: play with the options, or write the
@@ -64,6 +66,15 @@ struct CommandLine {
 };
 
 CommandLine parseCommandLine(int argc, char* argv[]);
+
+// The longest name of a seat at one keyboard, in characters.
+constexpr std::size_t kMaxSeatName = 32;
+// The seats' names of a list such as "anna,bo,cia", blanks around each
+// name left out, for at most seats seats. False, with what is wrong, for a
+// list the screens could not show plainly: a name that is empty, too long,
+// not UTF-8, holds a control or invisible character, or is the same as
+// another seat's, given or by number.
+bool parseSeatNames(const std::string& list, int seats, std::vector<std::string>& names, std::string& problem);
 // The language --language asks for (the last one given), found before
 // parsing so that the parser's own lines are in it; empty for none.
 std::string languageAsked(int argc, char* argv[]);

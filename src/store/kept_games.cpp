@@ -6,7 +6,6 @@ namespace {
 
 // More cards than any game lays: a longer record is not a real one.
 constexpr std::int64_t kMostCards = 1000000;
-constexpr std::size_t kLongestName = 256;
 
 const char* placeWord(Place place) {
     switch (place) {
@@ -25,48 +24,6 @@ bool placeNamed(const std::string& word, Place& place) {
         }
     }
     return false;
-}
-
-// A name is one word of the line: blanks, controls and the escape itself
-// are written as %XX, and no name at all as "-".
-std::string nameWord(const std::string& name) {
-    if (name.empty()) return "-";
-    std::string word;
-    for (unsigned char byte : name) {
-        if (byte <= 0x20 || byte == 0x7f || byte == '%' || (byte == '-' && word.empty() && name.size() == 1)) {
-            static const char digits[] = "0123456789ABCDEF";
-            word += '%';
-            word += digits[byte >> 4];
-            word += digits[byte & 0xf];
-        } else {
-            word += static_cast<char>(byte);
-        }
-    }
-    return word;
-}
-
-int hexDigit(char digit) {
-    if (digit >= '0' && digit <= '9') return digit - '0';
-    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-    return -1;
-}
-
-bool nameOf(const std::string& word, std::string& name) {
-    name.clear();
-    if (word == "-") return true;
-    for (std::size_t at = 0; at < word.size(); ++at) {
-        if (word[at] != '%') {
-            name += word[at];
-            continue;
-        }
-        if (at + 2 >= word.size()) return false;
-        const int high = hexDigit(word[at + 1]);
-        const int low = hexDigit(word[at + 2]);
-        if (high < 0 || low < 0) return false;
-        name += static_cast<char>(high * 16 + low);
-        at += 2;
-    }
-    return !name.empty() && name.size() <= kLongestName;
 }
 
 // The date as written: "YYYY-MM-DD HH:MM", digits where digits go.
@@ -109,7 +66,7 @@ bool readKept(std::string_view content, KeptRecord& record) {
     record.date += " " + reader.word();
     reader.line("where");
     if (!placeNamed(reader.word(), record.place)) return false;
-    if (record.place == Place::Table && !nameOf(reader.word(), record.table)) return false;
+    if (record.place == Place::Table && !readNameWord(reader.word(), record.table)) return false;
     reader.line("person");
     record.person = static_cast<int>(reader.number(kEveryPerson, kMaxPlayers - 1));
     reader.line("seats");
@@ -120,7 +77,7 @@ bool readKept(std::string_view content, KeptRecord& record) {
         const std::string kind = reader.word();
         kept.computer = kind == "computer";
         if (kept.computer ? !levelNamed(reader.word(), kept.level) : kind != "person") return false;
-        if (!nameOf(reader.word(), kept.name)) return false;
+        if (!readNameWord(reader.word(), kept.name)) return false;
         record.seats.push_back(kept);
     }
     reader.line("deal");

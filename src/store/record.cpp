@@ -4,10 +4,14 @@
 #include <array>
 #include <cstdio>
 
+#include "../console/characters.h"
+
 namespace {
 
 constexpr std::string_view kProgram = "karbunga77";
 constexpr std::string_view kChecksumWord = "crc32";
+// Longer than any name the game takes: a longer one is not a real one.
+constexpr std::size_t kLongestName = 256;
 
 std::array<std::uint32_t, 256> crcTable() {
     std::array<std::uint32_t, 256> table{};
@@ -52,6 +56,12 @@ bool digitsOf(std::string_view text, std::uint64_t& value) {
         value = next;
     }
     return true;
+}
+
+int hexDigit(char digit) {
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+    return -1;
 }
 
 }  // namespace
@@ -152,6 +162,10 @@ bool RecordReader::good() const {
 
 bool RecordReader::atEnd() const { return line_ == lines_.size(); }
 
+bool RecordReader::nextIs(std::string_view word) const {
+    return good_ && line_ < lines_.size() && !lines_[line_].empty() && lines_[line_][0] == word;
+}
+
 std::string randomWords(const Random& random) {
     if (!random.wide) return "seeded " + std::to_string(random.state);
     std::string words = "wide";
@@ -170,4 +184,38 @@ bool readRandomWords(RecordReader& reader, Random& random) {
     for (std::uint32_t& word : random.key) word = static_cast<std::uint32_t>(reader.unsignedNumber(UINT32_MAX));
     random.position = reader.unsignedNumber(UINT64_MAX);
     return true;
+}
+
+std::string nameWord(const std::string& name) {
+    if (name.empty()) return "-";
+    std::string word;
+    for (unsigned char byte : name) {
+        if (byte <= 0x20 || byte == 0x7f || byte == '%' || (byte == '-' && word.empty() && name.size() == 1)) {
+            static const char digits[] = "0123456789ABCDEF";
+            word += '%';
+            word += digits[byte >> 4];
+            word += digits[byte & 0xf];
+        } else {
+            word += static_cast<char>(byte);
+        }
+    }
+    return word;
+}
+
+bool readNameWord(const std::string& word, std::string& name) {
+    name.clear();
+    if (word == "-") return true;
+    for (std::size_t at = 0; at < word.size(); ++at) {
+        if (word[at] != '%') {
+            name += word[at];
+            continue;
+        }
+        if (at + 2 >= word.size()) return false;
+        const int high = hexDigit(word[at + 1]);
+        const int low = hexDigit(word[at + 2]);
+        if (high < 0 || low < 0) return false;
+        name += static_cast<char>(high * 16 + low);
+        at += 2;
+    }
+    return !name.empty() && name.size() <= kLongestName && printableText(name);
 }

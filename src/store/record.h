@@ -41,6 +41,9 @@ public:
     // has no word left over.
     bool good() const;
     bool atEnd() const;
+    // Whether the next line begins with the word, for lines that may be left
+    // out; nothing is read.
+    bool nextIs(std::string_view word) const;
 
 private:
     std::vector<std::vector<std::string>> lines_;
@@ -54,3 +57,11 @@ private:
 std::string randomWords(const Random& random);
 // Reads what randomWords wrote; false for a generator of another kind.
 bool readRandomWords(RecordReader& reader, Random& random);
+
+// A name as one word of a line: blanks, controls and the escape itself are
+// written as %XX, and no name at all as "-".
+std::string nameWord(const std::string& name);
+// Reads what nameWord wrote; false for a word it could not have written or
+// a name no screen may show: a control character in it could drive the
+// terminal of whoever reads the file.
+bool readNameWord(const std::string& word, std::string& name);

@@ -98,6 +98,11 @@ std::string savedGameContent(const SavedGame& saved) {
         const Code& code = saved.codes[seat];
         content += "code" + numbers({code[0], code[1], code[2]});
     }
+    // Only the seats with a name have a line.
+    for (int seat = 0; seat < chronicle.people; ++seat) {
+        const std::string& name = chronicle.names[seat];
+        if (!name.empty()) content += "name " + std::to_string(seat) + " " + nameWord(name) + "\n";
+    }
     content += "round" + numbers({chronicle.round, chronicle.playedThisRound});
     for (int seat = 0; seat < game.count; ++seat) {
         content += "told" + numbers({static_cast<std::int64_t>(chronicle.toldTo[seat]), chronicle.leftInRound[seat]});
@@ -151,6 +156,11 @@ bool readSavedGame(std::string_view content, int version, SavedGame& saved) {
     for (int seat = 0; seat < chronicle.people; ++seat) {
         reader.line("code");
         for (char32_t& key : saved.codes[seat]) key = static_cast<char32_t>(reader.number(0, kLastCharacter));
+    }
+    while (reader.nextIs("name")) {
+        reader.line("name");
+        std::string& name = chronicle.names[static_cast<std::size_t>(reader.number(0, chronicle.people - 1))];
+        if (!name.empty() || !readNameWord(reader.word(), name) || name.empty()) return false;
     }
     reader.line("round");
     chronicle.round = static_cast<int>(reader.number(1, INT32_MAX));

@@ -25,6 +25,8 @@ struct StoredChronicle {
     std::uint32_t playedThisRound = 0;
     std::array<int, kMaxPlayers> leftInRound{};
     std::vector<int> leavingOrder;
+    // The people's own names for their seats; empty for a seat's number.
+    std::array<std::string, kMaxPlayers> names{};
 };
 
 struct SavedGame {
@@ -37,8 +39,10 @@ struct SavedGame {
 };
 
 // The version of the lines written, and the oldest still read: version 1
-// knew only the seeded generator.
-constexpr int kSavedGameVersion = 2;
+// knew only the seeded generator, version 2 no names. A program that knows
+// no names refuses a game with them as a version it does not know, rather
+// than as a file that is not its own.
+constexpr int kSavedGameVersion = 3;
 constexpr int kOldestSavedGameVersion = 1;
 
 // The lines of the saved game's file, field by field, and back. Reading

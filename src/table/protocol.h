@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "../computer/computer.h"
+#include "../console/characters.h"
 #include "../engine/engine.h"
 #include "../game/seat_view.h"
 
@@ -75,9 +76,6 @@ bool validTableName(std::string_view name);
 // control characters, so it can never move a cursor or clear a screen, and
 // none that shows nothing or turns the text, so it looks like what it is.
 bool validPersonName(std::string_view name);
-
-// UTF-8 of any length with none of the characters a name may not hold.
-bool printableText(std::string_view text);
 
 // What is wrong with a person's name, for a line that says so.
 enum class NameFault { None, Empty, TooLong, NotText, Control, Invisible };

@@ -230,6 +230,9 @@ INSTANTIATE_TEST_SUITE_P(
                      ""},
         ArgumentCase{"ColourWithoutValue", {"--color"}, 2,
                      "karbunga77: flaggan \"--color\" kräver ett värde\n" + kTryHelp, ""},
+        ArgumentCase{"NamesWithAnEmptyOne", {"--names=Anna,"}, 2,
+                     "karbunga77: ogiltiga namn i --names: namn 2 är tomt\n" + kTryHelp, ""},
+        ArgumentCase{"NamesPlay", {"--names=Anna,Bo"}, 0, "", "Karbunga 77 :: Meny\n"},
         ArgumentCase{"ColourNeverPlays", {"--colour=never"}, 0, "", "Karbunga 77 :: Meny\n"},
         ArgumentCase{"ColourAutoPlaysWithoutColourInAPipe", {"--color=auto"}, 0, "", "Karbunga 77 :: Meny\n"}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });

@@ -373,6 +373,31 @@ void chooseCode(TerminalGame& game, int seat, const std::string& code) {
     game.type(code);
 }
 
+// Names typed after the number, edited as any line, name the game's seats
+// in place of those --names gave, from the code screen to the hand.
+TEST(Terminal, NamesTypedAfterTheNumberNameTheSeats) {
+    TerminalGame game({"--names=Anna"});
+    ASSERT_TRUE(game.waitFor("Val: "));
+    game.type("1\r");
+    ASSERT_TRUE(game.waitFor("(2-8): "));
+    game.type("3 Åsx\x7f" "a,Bo\r");
+    for (const char* name : {"Åsa", "Bo", "Spelare 3"}) {
+        const std::string prompt = std::string(name) + ", mata in en valfri spelkod: ";
+        ASSERT_TRUE(game.waitFor(prompt)) << game.shown();
+        game.type("abc");
+        ASSERT_TRUE(game.waitFor(prompt + "***\nEn gång till (för kontroll): "));
+        game.type("abc");
+    }
+    ASSERT_TRUE(game.waitFor("Karbunga 77 :: Åsa\n===================\n\nMata in din spelkod"));
+    game.type("abc");
+    ASSERT_TRUE(game.waitFor("Lägg kort nummer: "));
+    const std::string shown = game.shown();
+    EXPECT_NE(shown.find("(2-8): 3 Åsx\b \ba,Bo\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Spelmarker: Åsa (du): 3, Bo: 3, Spelare 3: 3\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("efter dig kommer Bo.\n"), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("Anna"), std::string::npos) << shown;
+}
+
 // An Enter pressed once too often at the pause before a code prompt is
 // thrown away, so the right code works at once.
 TEST(Terminal, KeysTypedAheadNeverLockACode) {

@@ -350,6 +350,115 @@ INSTANTIATE_TEST_SUITE_P(
                     BotCase{8, Strategy::Reckless}),
     nameOfTable);
 
+struct NamedCase {
+    const char* name;
+    int players;
+    int computers;
+    std::vector<std::string> names;
+};
+
+class NamedSeats : public testing::TestWithParam<NamedCase> {};
+
+// The text with every run of blanks and line ends as one blank: the lines
+// as written, wherever the window broke them.
+std::string collapsed(const std::string& text) {
+    std::string whole;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank || (!whole.empty() && whole.back() != ' ')) whole += blank ? ' ' : c;
+    }
+    return whole;
+}
+
+// The standings of the last end, "1. NAME" first, from the collapsed text.
+std::vector<std::string> standingsOf(const std::string& text, std::size_t seats) {
+    const std::string heading = "Ställning ---------- ";
+    std::size_t at = text.rfind(heading) + heading.size();
+    std::vector<std::string> standings;
+    for (std::size_t place = 1; place <= seats; ++place) {
+        const std::string next = place < seats ? " " + std::to_string(place + 1) + ". " : " -------";
+        const std::size_t end = text.find(next, at);
+        std::string line = text.substr(at, end - at);
+        line.erase(0, line.find(". ") + 2);
+        standings.push_back(line.substr(0, line.find(", ute i runda")));
+        at = end + 1;
+    }
+    return standings;
+}
+
+// Whole games whose people named their seats after the number of players:
+// the names stand on the code screen, the turn screens, the news and the
+// standings, and nothing calls a named seat by its number; the seats
+// without a name keep theirs. Every line fits the window, wide names too.
+TEST_P(NamedSeats, NamesStandOnEveryScreenOfTheGame) {
+    const NamedCase& the = GetParam();
+    const int people = the.players - the.computers;
+    std::vector<std::string> called;
+    for (int seat = 0; seat < the.players; ++seat) {
+        const bool named = seat < static_cast<int>(the.names.size());
+        called.push_back(named           ? the.names[static_cast<std::size_t>(seat)]
+                         : seat < people ? "Spelare " + std::to_string(seat + 1)
+                                         : "Spelare " + std::to_string(seat + 1) + " (dator)");
+    }
+    for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+        BotPlan plan;
+        plan.players = the.players;
+        plan.computers = the.computers;
+        plan.names = the.names;
+        plan.strategy = Strategy::Reckless;
+        plan.botSeed = seed;
+        const std::string output = playByBot(plan, seed);
+        // A long name breaks its line in the window.
+        const std::string unbroken = collapsed(output);
+        for (int seat = 0; seat < people; ++seat) {
+            const std::string& name = called[static_cast<std::size_t>(seat)];
+            if (people > 1) {
+                EXPECT_NE(unbroken.find(" " + name + ", mata in en valfri spelkod: "), std::string::npos) << name;
+            }
+            EXPECT_NE(unbroken.find("Karbunga 77 :: " + name + " ="), std::string::npos) << name;
+        }
+        for (std::size_t seat = 0; seat < the.names.size(); ++seat) {
+            EXPECT_EQ(output.find("Spelare " + std::to_string(seat + 1)), std::string::npos) << output;
+        }
+        // Everyone's chips on the first hand, the seat at the keyboard marked.
+        // The computers' seats are told apart in a line of their own.
+        const auto bare = [&](std::size_t seat) {
+            return seat < the.names.size() ? the.names[seat] : "Spelare " + std::to_string(seat + 1);
+        };
+        std::string chips = "Spelmarker: " + bare(0) + " (du): 3";
+        for (std::size_t seat = 1; seat < called.size(); ++seat) chips += ", " + bare(seat) + ": 3";
+        EXPECT_NE(unbroken.find(chips + " "), std::string::npos) << output;
+        EXPECT_NE(unbroken.find(called[1] + " lade "), std::string::npos) << output;
+        std::vector<std::string> standings = standingsOf(unbroken, called.size());
+        if (people > 1 || standings[0] != called[0]) {
+            EXPECT_NE(unbroken.find(" " + standings[0] + " vann. "), std::string::npos) << output;
+        }
+        std::sort(standings.begin(), standings.end());
+        std::vector<std::string> everyone = called;
+        std::sort(everyone.begin(), everyone.end());
+        EXPECT_EQ(standings, everyone);
+        std::size_t at = 0;
+        for (std::size_t end = output.find('\n'); end != std::string::npos; at = end + 1, end = output.find('\n', at)) {
+            std::string line = output.substr(at, end - at);
+            // A screen cleared after a pause starts a line of its own.
+            const std::size_t clear = line.rfind(kScriptClear);
+            if (clear != std::string::npos) line.erase(0, clear + kScriptClear.size());
+            ASSERT_LE(displayWidth(line), 80) << line;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, NamedSeats,
+    testing::Values(NamedCase{"EveryoneNamed", 3, 0, {"Anna", "Bo", "Cia"}},
+                    NamedCase{"TwoOfFourNamed", 4, 0, {"Åsa Ek", "Bo"}},
+                    NamedCase{"PeopleAmongComputers", 4, 2, {"Anna", "Bo"}},
+                    NamedCase{"AloneAgainstComputers", 3, 2, {"Anna"}},
+                    NamedCase{"EightWideNames", 8, 0,
+                              {"李李李李李李李李李李李李李李李李李李李李李李李李李李李李李李李李", "Bo", "Cia", "Dan", "Eva", "Fia",
+                               "Gun", "Hjalmar Hjalmarsson-Åkerlund d ä"}}),
+    [](const testing::TestParamInfo<NamedCase>& info) { return std::string(info.param.name); });
+
 TEST(CarefulPlay, EightCarefulPlayersEmptyTheDrawPileAndPlayOn) {
     int emptied = 0;
     onCardLaid = record;

@@ -220,6 +220,23 @@ TEST_F(Keeps, TheGamesMenuSavesAndTheNextStartTakesItUp) {
     EXPECT_EQ(again[1], hand);
 }
 
+// The people's names go with the saved game and come back with it.
+TEST_F(Keeps, ASavedGameKeepsItsNames) {
+    ASSERT_FALSE(runKept({"1\n2 Anna,Bo Ek\n", "aaaaaa", "bbbbbb", "aaa", "\x1b", "5\n", " ", "5\n"}, nullptr, 2));
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_EQ(screens.size(), 6u) << scriptOutput();
+    const std::string hand = screens[3];
+    ASSERT_EQ(hand.rfind("Karbunga 77 :: Anna\n", 0), 0u) << hand;
+    ASSERT_NE(hand.find("Spelmarker: Anna (du): 3, Bo Ek: 3, Spelare 3: 3, Spelare 4: 3\n"), std::string::npos) << hand;
+    ASSERT_TRUE(fs::exists(savedGamePath()));
+
+    ASSERT_TRUE(runKept({"j", "aaa"}, nullptr, 2));
+    const auto again = screensOf(scriptOutput());
+    ASSERT_EQ(again.size(), 3u) << scriptOutput();
+    EXPECT_EQ(again[1], "Karbunga 77 :: Anna\n====================\n\nMata in din spelkod (vad du skriver syns INTE): ***");
+    EXPECT_EQ(again[2], hand);
+}
+
 TEST_F(Keeps, AMenuSaveThatFailsSaysWhyAndPlayGoesOn) {
     onFileStep = [](FileStep step) { return step == FileStep::Write ? ENOSPC : 0; };
     runKept({"1\n1\n", "\x1b", "5\n", " ", "1\n"});
@@ -462,6 +479,8 @@ struct KeptCase {
     int computers;
     bool unseeded;
     int endAtCard;
+    // Typed after the number of players.
+    std::vector<std::string> names{};
 };
 
 class KeptGames : public Keeps, public testing::WithParamInterface<KeptCase> {};
@@ -478,6 +497,7 @@ TEST_P(KeptGames, ReplayThroughTheRulesCardForCard) {
     plan.keeping = &keeping;
     plan.freshDeal = kase.unseeded ? nextFreshDeal : nullptr;
     plan.endAtCard = kase.endAtCard;
+    plan.names = kase.names;
     freshDeals = 0;
     laidCards.clear();
     gamesAfter.clear();
@@ -498,7 +518,9 @@ TEST_P(KeptGames, ReplayThroughTheRulesCardForCard) {
         EXPECT_EQ(record.person, people > 1 ? kEveryPerson : 0);
         ASSERT_EQ(record.seats.size(), static_cast<std::size_t>(kase.players));
         for (int seat = 0; seat < kase.players; ++seat) {
-            EXPECT_EQ(record.seats[static_cast<std::size_t>(seat)].computer, seat >= people);
+            const KeptSeat& kept = record.seats[static_cast<std::size_t>(seat)];
+            EXPECT_EQ(kept.computer, seat >= people);
+            EXPECT_EQ(kept.name, static_cast<std::size_t>(seat) < kase.names.size() ? kase.names[seat] : "");
         }
         EXPECT_EQ(record.ended, kase.endAtCard >= 0);
         // Unseeded, each deal is drawn afresh; seeded, the seed decides
@@ -542,7 +564,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeptCase{"AloneSeeded", 4, 3, false, -1}, KeptCase{"AloneUnseeded", 3, 2, true, -1},
                     KeptCase{"KeyboardSeeded", 3, 0, false, -1}, KeptCase{"KeyboardUnseeded", 3, 1, true, -1},
                     KeptCase{"AloneEndedFromTheMenu", 4, 3, true, 1},
-                    KeptCase{"KeyboardEndedFromTheMenu", 2, 0, false, 3}),
+                    KeptCase{"KeyboardEndedFromTheMenu", 2, 0, false, 3},
+                    KeptCase{"KeyboardNamed", 4, 1, false, -1, {"Anna", "Bo Ek"}},
+                    KeptCase{"AloneNamed", 3, 2, true, -1, {"Åsa"}}),
     [](const testing::TestParamInfo<KeptCase>& info) { return info.param.name; });
 
 TEST_F(Keeps, ScriptsKeepNoGames) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/script.h"
 #include "session.h"
@@ -183,6 +184,85 @@ TEST(Menu, NumbersTypedAheadAreUsedInOrder) {
     EXPECT_EQ(screens[2].rfind("Karbunga 77 :: Om\n", 0), 0u);
     EXPECT_EQ(screens[3], kMenu + "\n");
     EXPECT_EQ(scriptUnread(), 0u);
+}
+
+struct CountNamesCase {
+    const char* name;
+    int computers;
+    std::string typed;
+    // What follows the first prompt for the number, before the code screen.
+    std::string told;
+    // How the code screen asks the people's seats, in order.
+    std::vector<std::string> asked;
+};
+
+class NamesAfterTheCount : public testing::TestWithParam<CountNamesCase> {};
+
+// Names typed after the number of players name that game's seats; a list
+// that will not do is told in a line and the question comes again; a number
+// there is typed ahead, as at any prompt.
+TEST_P(NamesAfterTheCount, NameTheSeatsOrAskAgain) {
+    const CountNamesCase& the = GetParam();
+    // Every seat's code, typed twice.
+    const std::string codes(6 * the.asked.size(), 'k');
+    const std::string output = runProgram("1\n" + the.typed + codes, 1, false, the.computers);
+    const auto screens = screensOf(output);
+    ASSERT_GE(screens.size(), 2u) << output;
+    const std::string prompt =
+        the.computers == 0 ? "Hur många spelare? (2-8): " : "Hur många personer spelar? (1-6): ";
+    EXPECT_EQ(screens[0], kMenu + "\n" + prompt + the.told);
+    std::size_t at = 0;
+    for (const std::string& seat : the.asked) {
+        at = screens[1].find("\n" + seat + ", mata in en valfri spelkod: ", at);
+        ASSERT_NE(at, std::string::npos) << seat << "\n" << screens[1];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, NamesAfterTheCount,
+    testing::Values(
+        CountNamesCase{"Names", 0, "3 Anna, Bo\n", "", {"Anna", "Bo", "Spelare 3"}},
+        CountNamesCase{"UnicodeAndBlanks", 0, "2 Åsa Ek,李\n", "", {"Åsa Ek", "李"}},
+        CountNamesCase{"EmptyNameThenPlain", 0, "3 Anna,,Bo\n3\n",
+                       "\nNamnen går inte att använda: namn 2 är tomt.\nHur många spelare? (2-8): ",
+                       {"Spelare 1", "Spelare 2", "Spelare 3"}},
+        CountNamesCase{"MoreNamesThanSeats", 0, "2 A,B,C\n2 A,B\n",
+                       "\nNamnen går inte att använda: 3 namn men bara 2 platser för personer.\n"
+                       "Hur många spelare? (2-8): ",
+                       {"A", "B"}},
+        CountNamesCase{"Twice", 0, "2 Bo,Bo\n2 Bo,Bea\n",
+                       "\nNamnen går inte att använda: namnet \"Bo\" står två gånger.\nHur många spelare? (2-8): ",
+                       {"Bo", "Bea"}},
+        CountNamesCase{"AnotherSeatsNumber", 0, "2 Spelare 2\n2 Spelare 1\n",
+                       "\nNamnen går inte att använda: namnet \"Spelare 2\" är en annan plats namn.\n"
+                       "Hur många spelare? (2-8): ",
+                       {"Spelare 1", "Spelare 2"}},
+        CountNamesCase{"ANumberIsTypedAhead", 0, "2 7\n", "", {"Spelare 1", "Spelare 2"}},
+        CountNamesCase{"PeopleAmongComputers", 2, "2 Anna,Bo\n", "", {"Anna", "Bo"}},
+        CountNamesCase{"MorePeoplesNamesThanPeople", 2, "2 Anna,Bo,Cia\n2 Anna\n",
+                       "\nNamnen går inte att använda: 3 namn men bara 2 platser för personer.\n"
+                       "Hur många personer spelar? (1-6): ",
+                       {"Anna", "Spelare 2"}}),
+    [](const testing::TestParamInfo<CountNamesCase>& info) { return std::string(info.param.name); });
+
+// Names given for the run stand until a game's own are typed.
+TEST(Menu, TheRunsNamesStandUnlessAGameHasItsOwn) {
+    resetAll();
+    testSession().names[0] = "Anna";
+    testSession().names[1] = "Bo";
+    scriptType("1\n2\nkkkkkkkkkkkk");
+    runUntilInputEnds([] { runMenu(testSession()); });
+    std::string output = scriptOutput();
+    EXPECT_NE(output.find("\nAnna, mata in en valfri spelkod: "), std::string::npos) << output;
+    EXPECT_NE(output.find("\nBo, mata in en valfri spelkod: "), std::string::npos) << output;
+    resetAll();
+    testSession().names[0] = "Anna";
+    scriptType("1\n2 Cia\nkkkkkkkkkkkk");
+    runUntilInputEnds([] { runMenu(testSession()); });
+    output = scriptOutput();
+    EXPECT_NE(output.find("\nCia, mata in en valfri spelkod: "), std::string::npos) << output;
+    EXPECT_NE(output.find("\nSpelare 2, mata in en valfri spelkod: "), std::string::npos) << output;
+    EXPECT_EQ(output.find("Anna"), std::string::npos) << output;
 }
 
 TEST(Menu, EchoesTheChoiceOnATerminal) {

@@ -239,4 +239,49 @@ TEST(SavedGames, GamesThatDoNotAddUpAreRefused) {
     }
 }
 
+// The people's names travel in lines of their own, only for the seats that
+// have one; a name with a blank or a percent sign comes back whole.
+TEST(SavedGames, NamesReadBackAndGamesWithoutThemStillRead) {
+    SavedGame saved = aFullGame();
+    saved.chronicle.names[1] = "Bo 100% Åström";
+    const std::string content = savedGameContent(saved);
+    EXPECT_NE(content.find("\nname 1 Bo%20100%25%20Åström\n"), std::string::npos) << content;
+    EXPECT_EQ(content.find("\nname 0 "), std::string::npos) << content;
+    SavedGame again;
+    ASSERT_TRUE(readSavedGame(content, kSavedGameVersion, again));
+    EXPECT_EQ(again.chronicle.names, saved.chronicle.names);
+    EXPECT_EQ(savedGameContent(again), content);
+    // Saved before there were names: the same game, every seat by number.
+    const std::string unnamed = savedGameContent(aFullGame());
+    for (int version : {2, kSavedGameVersion}) {
+        ASSERT_TRUE(readSavedGame(unnamed, version, again)) << version;
+        EXPECT_EQ(again.chronicle.names, SavedGame{}.chronicle.names);
+    }
+}
+
+// A name that could drive the terminal or confuse the seats is no name
+// this program writes.
+TEST(SavedGames, NamesThatCannotBeShownAreRefused) {
+    SavedGame saved = aFullGame();
+    saved.chronicle.names[0] = "Anna";
+    const std::string content = savedGameContent(saved);
+    const std::string named = "name 0 Anna\n";
+    ASSERT_NE(content.find(named), std::string::npos);
+    const auto replaced = [&](const std::string& lines) {
+        return content.substr(0, content.find(named)) + lines + content.substr(content.find(named) + named.size());
+    };
+    SavedGame again;
+    for (const std::string& changed :
+         {replaced("name 0 %1B[2J\n"), replaced("name 0 An%C2%9Bna\n"), replaced("name 0 An\xffna\n"),
+          replaced("name 0 An%E2%80%AEna\n"), replaced("name 0 -\n"), replaced("name 0\n"),
+          replaced("name 0 Anna Bo\n"), replaced("name 2 Anna\n"), replaced("name 0 Anna\nname 0 Bo\n"),
+          replaced("name 0 An%4\n")}) {
+        EXPECT_FALSE(readSavedGame(changed, kSavedGameVersion, again)) << changed;
+    }
+    // Out of its place, after the rounds, the line is no part of the game.
+    std::string moved = replaced("");
+    moved.insert(moved.find("\ncards ") + 1, named);
+    EXPECT_FALSE(readSavedGame(moved, kSavedGameVersion, again)) << moved;
+}
+
 }  // namespace

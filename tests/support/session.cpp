@@ -1,5 +1,6 @@
 #include "session.h"
 
+#include <algorithm>
 #include <random>
 
 #include "cards/cards.h"
@@ -54,10 +55,28 @@ std::mt19937 botRandom;
 int cardPrompts = 0;
 bool ending = false;
 
-// The seat named last before the prompt: "Spelare N".
+// The seat named last before the prompt: by the name it was given, or as
+// "Spelare N".
 int lastSeat(const std::string& output) {
     std::size_t at = output.rfind("Spelare ");
-    return output[at + 8] - '1';
+    int seat = at == std::string::npos ? -1 : output[at + 8] - '1';
+    for (std::size_t named = 0; named < plan.names.size(); ++named) {
+        const std::size_t found = output.rfind(plan.names[named]);
+        if (found != std::string::npos && (seat < 0 || found > at)) {
+            at = found;
+            seat = static_cast<int>(named);
+        }
+    }
+    return seat;
+}
+
+// The number of players, and the people's names after it.
+std::string countLine(int count) {
+    std::string line = std::to_string(count);
+    for (std::size_t named = 0; named < plan.names.size(); ++named) {
+        line += (named == 0 ? " " : ",") + plan.names[named];
+    }
+    return line + "\n";
 }
 
 // The sum the card at a position of the hand on screen would make, or a
@@ -89,34 +108,38 @@ int chooseCard(const std::string& output) {
 }
 
 void answer() {
+    // The end of what was written, with the lines the window broke made
+    // whole again: a long name breaks a prompt.
     const std::string& output = scriptOutput();
-    if (ending && endsWith(output, "Val: ")) {
+    std::string tail = output.substr(output.size() - std::min<std::size_t>(output.size(), 4000));
+    std::replace(tail.begin(), tail.end(), '\n', ' ');
+    if (ending && endsWith(tail, "Val: ")) {
         scriptType("4\n");
-    } else if (ending && endsWith(output, "(j/n): ")) {
+    } else if (ending && endsWith(tail, "(j/n): ")) {
         ending = false;
         scriptType("j");
-    } else if (endsWith(output, "Val: ")) {
+    } else if (endsWith(tail, "Val: ")) {
         cardPrompts = 0;
         scriptType(gamesStarted++ < plan.games ? "1\n" : "4\n");
-    } else if (endsWith(output, "-8): ")) {
-        scriptType(std::to_string(plan.players) + "\n");
-    } else if (endsWith(output, "personer spelar? (1-" + std::to_string(kMaxPlayers - plan.computers) + "): ")) {
-        scriptType(std::to_string(plan.players - plan.computers) + "\n");
-    } else if (endsWith(output, "mata in en valfri spelkod: ")) {
-        scriptType(botCode(lastSeat(output)));
-    } else if (endsWith(output, "En gång till (för kontroll): ")) {
-        scriptType(botCode(lastSeat(output)));
-    } else if (endsWith(output, "(vad du skriver syns INTE): ")) {
+    } else if (endsWith(tail, "-8): ")) {
+        scriptType(countLine(plan.players));
+    } else if (endsWith(tail, "personer spelar? (1-" + std::to_string(kMaxPlayers - plan.computers) + "): ")) {
+        scriptType(countLine(plan.players - plan.computers));
+    } else if (endsWith(tail, "mata in en valfri spelkod: ")) {
+        scriptType(botCode(lastSeat(tail)));
+    } else if (endsWith(tail, "En gång till (för kontroll): ")) {
+        scriptType(botCode(lastSeat(tail)));
+    } else if (endsWith(tail, "(vad du skriver syns INTE): ")) {
         ++codeChecks;
         if (plan.wrongCodeEvery > 0 && codeChecks % plan.wrongCodeEvery == 0) scriptType("zzz");
-        scriptType(botCode(lastSeat(output)));
-    } else if (endsWith(output, "Lägg kort nummer: ") && cardPrompts++ == plan.endAtCard) {
+        scriptType(botCode(lastSeat(tail)));
+    } else if (endsWith(tail, "Lägg kort nummer: ") && cardPrompts++ == plan.endAtCard) {
         ending = true;
         scriptType("\x1b");
         scriptPause();
-    } else if (endsWith(output, "Lägg kort nummer: ")) {
+    } else if (endsWith(tail, "Lägg kort nummer: ")) {
         scriptType(std::to_string(chooseCard(output)) + "\n");
-    } else if (endsWith(output, "...")) {
+    } else if (endsWith(tail, "...")) {
         scriptType(" ");
     }
 }

@@ -62,6 +62,8 @@ struct BotPlan {
     Random (*freshDeal)() = nullptr;
     // Each game is ended from its menu at this card prompt (-1: never).
     int endAtCard = -1;
+    // Typed after the number of players ("3 Anna,Bo"): the people's names.
+    std::vector<std::string> names;
 };
 // Plays the planned games from the main menu, then quits; returns all output.
 std::string playByBot(const BotPlan& plan, std::uint32_t gameSeed);
