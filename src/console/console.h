@@ -175,8 +175,8 @@ constexpr int kMenuKey = INT_MIN + 1;
 // With menuKeys, a menu key gives kMenuKey and drops the line typed so far.
 int readNumber(bool menuKeys = false);
 // What is left of the line the last number was read from, as typed (UTF-8,
-// a tab as a blank), and dropping it: for a prompt that takes words after
-// its number.
+// a tab as a blank), for a prompt that takes words after its number; the
+// next number read still sees it, unless it is forgotten.
 std::string restOfLine();
 void forgetRestOfLine();
 

@@ -23,9 +23,9 @@ void describeSavedGame(const SavedGame& saved) {
 
 // The chronicle as the store keeps it, and back.
 StoredChronicle storedChronicle(const Chronicle& chronicle) {
-    return StoredChronicle{chronicle.people,          chronicle.cards,       chronicle.toldTo,
-                           chronicle.round,           chronicle.playedThisRound, chronicle.leftInRound,
-                           chronicle.leavingOrder,    chronicle.names};
+    return StoredChronicle{chronicle.people,       chronicle.cards,           chronicle.toldTo,
+                           chronicle.round,        chronicle.playedThisRound, chronicle.leftInRound,
+                           chronicle.leavingOrder, chronicle.names};
 }
 
 Chronicle chronicleOf(const StoredChronicle& stored) {
