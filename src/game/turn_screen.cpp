@@ -79,16 +79,24 @@ std::string cardLine(const SeatView& view, const PublicCard& card) {
 
 /*** the news, condensed to fit the window ***/
 
-std::string foldLine(int folded) {
+// The cards folded into one line, "below" when lines about other cards
+// follow it.
+std::string foldLine(int folded, const std::string& below) {
+    if (below.empty()) {
+        return formatted(P_("%d kort lades utan att kosta någon något.\n", "%d kort lades utan att kosta någon något.\n",
+                            folded),
+                         folded);
+    }
     return formatted(P_("Utöver korten nedan lades %d kort som inte kostade någon något.\n",
                         "Utöver korten nedan lades %d kort som inte kostade någon något.\n", folded),
-                     folded);
+                     folded) +
+           below;
 }
 
 // The oldest cards that cost nobody anything, the first folded ones of
 // them, in one line; every card that cost chips keeps its own.
 std::string foldedOldest(const SeatView& view, int folded) {
-    std::string lines = foldLine(folded);
+    std::string lines;
     int left = folded;
     for (const PublicCard& card : view.news) {
         if (!costsChips(card) && left > 0) {
@@ -97,7 +105,7 @@ std::string foldedOldest(const SeatView& view, int folded) {
             lines += cardLine(view, card);
         }
     }
-    return lines;
+    return foldLine(folded, lines);
 }
 
 // What one seat's cards did, all in one line.
@@ -156,29 +164,63 @@ std::string linePerSeat(const SeatView& view, bool onlyPaid) {
         lines += seatLine(view, card.seat);
     }
     if (folded == 0) return lines;
-    return foldLine(folded) + lines;
+    return foldLine(folded, lines);
 }
 
-// The cards laid since the seat's own last one, one line each, and a blank
-// line after them unless compact; nothing when there were none. When that
-// would take more than the rows left, the oldest cards that cost nothing
-// are folded into one line, and failing that each seat gets one line, or
-// only each seat that paid. What cost chips is always told.
-void printNews(const SeatView& view, int rowsLeft, bool compact) {
-    if (view.news.empty()) return;
-    if (!compact) --rowsLeft;
+// The latest seats' lines, as many as the rows take, each seat's cards in
+// one line; the cards of the seats before them counted in a line first.
+std::string latestSeats(const SeatView& view, int rows) {
+    std::vector<int> order;
+    std::array<int, kMaxPlayers> cards{};
+    for (const PublicCard& card : view.news) {
+        if (cards[card.seat]++ == 0) order.push_back(card.seat);
+    }
+    std::string kept;
+    int folded = static_cast<int>(view.news.size());
+    const auto withFold = [](int count, const std::string& below) {
+        if (count == 0) return below;
+        return formatted(below.empty() ? P_("%d kort lades.\n", "%d kort lades.\n", count)
+                                       : P_("Utöver korten nedan lades %d kort.\n", "Utöver korten nedan lades %d kort.\n",
+                                            count),
+                         count) +
+               below;
+    };
+    for (auto seat = order.rbegin(); seat != order.rend(); ++seat) {
+        const std::string more = seatLine(view, *seat) + kept;
+        if (rowsTaken(withFold(folded - cards[*seat], more)) > rows) break;
+        kept = more;
+        folded -= cards[*seat];
+    }
+    return withFold(folded, kept);
+}
+
+// The cards laid since the seat's own last one, one line each, within the
+// rows. When that would take more, the oldest cards that cost nothing are
+// folded into one line, and failing that each seat gets one line, or only
+// each seat that paid: what cost chips is always told. Only with
+// latestOnly, when even that takes more, are just the latest seats' lines
+// kept; without it the lines may take more rows than asked.
+std::string condensedNews(const SeatView& view, int rows, bool latestOnly) {
+    if (view.news.empty() || (latestOnly && rows <= 0)) return "";
     std::string lines;
     for (const PublicCard& card : view.news) lines += cardLine(view, card);
     int freeCards = 0;
     for (const PublicCard& card : view.news) freeCards += !costsChips(card);
-    for (int folded = 2; folded <= freeCards && rowsTaken(lines) > rowsLeft; ++folded) {
+    for (int folded = 2; folded <= freeCards && rowsTaken(lines) > rows; ++folded) {
         lines = foldedOldest(view, folded);
     }
     for (bool onlyPaid : {false, true}) {
         const std::string shorter = linePerSeat(view, onlyPaid);
-        if (rowsTaken(lines) > rowsLeft && rowsTaken(shorter) < rowsTaken(lines)) lines = shorter;
+        if (rowsTaken(lines) > rows && rowsTaken(shorter) < rowsTaken(lines)) lines = shorter;
     }
-    print(lines, compact ? "" : "\n");
+    return latestOnly && rowsTaken(lines) > rows ? latestSeats(view, rows) : lines;
+}
+
+// The news of a full screen: the rows left after the screen's other lines
+// hold it and the blank line after it; empty when they do not.
+std::string fullNews(const SeatView& view, int rowsLeft) {
+    const std::string lines = condensedNews(view, rowsLeft - 1, false);
+    return rowsTaken(lines) + 1 <= rowsLeft ? lines : "";
 }
 
 // The computers' seats as runs: "2-4", "4", or "2, 4-5" where people
@@ -316,7 +358,7 @@ void drawSeatHeading(const std::string& name) {
     print("\n");
 }
 
-void drawTurnScreen(const SeatView& view, const std::string& below) {
+void drawTurnScreen(const SeatView& view, const std::string& below, bool withinWindow) {
     const std::string table = turnLine(view) + "\n\n" +
                               emphasizedLine(sumEmphasis(view.tableSum), formatted(_("Bordssumma: %d\n"), view.tableSum)) +
                               (view.showTable ? tableLines(view)
@@ -328,9 +370,14 @@ void drawTurnScreen(const SeatView& view, const std::string& below) {
     // Heading, blank lines, "Dina kort" and the hand, what goes below it,
     // and the prompt.
     const int fullRows = 3 + rowsTaken(table) + (hand ? 1 + 2 + kHandSize : 0) + rowsTaken(below) + (prompt ? 2 : 0);
-    // A window too small for that and a line of news gets the screen
-    // without its blank lines, the hand on one line.
-    const bool compact = fullRows + (view.news.empty() ? 0 : 2) > rows;
+    // A window too small for that and the news, condensed as far as it
+    // goes, with a blank line after it, gets the screen without its blank
+    // lines, the hand on one line.
+    const std::string news = !view.showTable ? ""
+                             : withinWindow  ? fullNews(view, rows - fullRows)
+                                             : condensedNews(view, rows - fullRows - 1, false);
+    const bool compact = withinWindow ? fullRows > rows || (view.showTable && !view.news.empty() && news.empty())
+                                      : fullRows + (view.news.empty() ? 0 : 2) > rows;
     clearScreen();
     if (view.watching) {
         printHeading(_("Du tittar på"));
@@ -346,18 +393,19 @@ void drawTurnScreen(const SeatView& view, const std::string& below) {
             }
             cards += "\n";
         }
-        const std::string tight = below.substr(std::min(below.find_first_not_of('\n'), below.size()));
+        // What goes below, without its blank lines.
+        std::string tight = below.substr(std::min(below.find_first_not_of('\n'), below.size()));
+        while (withinWindow && tight.find("\n\n") != std::string::npos) tight.erase(tight.find("\n\n"), 1);
         const std::string packed = turnLine(view) + "\n" + table.substr(table.find("\n\n") + 2);
         if (view.showTable) {
-            printNews(view, rows - 2 - rowsTaken(packed) - rowsTaken(cards) - rowsTaken(tight) - (prompt ? 1 : 0),
-                      true);
+            print(condensedNews(
+                view, rows - 2 - rowsTaken(packed) - rowsTaken(cards) - rowsTaken(tight) - (prompt ? 1 : 0),
+                withinWindow));
         }
         print(packed, cards, tight);
         if (prompt) print(_("Lägg kort nummer: "));
     } else {
-        print("\n");
-        if (view.showTable) printNews(view, rows - fullRows, false);
-        print(table);
+        print("\n", news, news.empty() ? "" : "\n", table);
         if (hand) {
             print("\n");
             printUnderlined(_("Dina kort"), '-');
@@ -369,7 +417,7 @@ void drawTurnScreen(const SeatView& view, const std::string& below) {
         if (prompt) print("\n", _("Lägg kort nummer: "));
     }
     if (hand) showingSecret();
-    redrawWith([view, below] { drawTurnScreen(view, below); });
+    redrawWith([view, below, withinWindow] { drawTurnScreen(view, below, withinWindow); });
 }
 
 std::string wentOutLines(const std::string& name, const PublicCard& card) {
@@ -381,7 +429,7 @@ std::string wentOutLines(const std::string& name, const PublicCard& card) {
 }
 
 void drawEndScreen(const SeatView& view, const std::string& top, const std::string& footnote,
-                   const std::string& after) {
+                   const std::string& after, bool withinWindow) {
     const int won = view.seat;
     // Each seat by who held it then: the winner at the end, the others
     // when they went out.
@@ -407,20 +455,25 @@ void drawEndScreen(const SeatView& view, const std::string& top, const std::stri
     // A window too small for that, with a line of news where there is
     // news, gets the end without its blank lines and separator.
     const bool news = top.empty() && !view.news.empty();
-    const bool compact = 2 + rowsTaken(full) + below + (news ? 2 : 0) > rows;
+    const int newsRows = rows - 2 - rowsTaken(full) - below;
+    const std::string lines = !news ? "" : withinWindow ? fullNews(view, newsRows) : condensedNews(view, newsRows - 1, false);
+    const bool compact = withinWindow ? 2 + rowsTaken(full) + below > rows || (news && lines.empty())
+                                      : 2 + rowsTaken(full) + below + (news ? 2 : 0) > rows;
     clearScreen();
     printHeading(_("Slut"));
     if (compact) {
         print(top);
-        if (news) printNews(view, rows - 2 - rowsTaken(winnerLine + title + "\n-\n" + standings + notes) - below, true);
+        if (news) {
+            print(condensedNews(view, rows - 2 - rowsTaken(winnerLine + title + "\n-\n" + standings + notes) - below,
+                                withinWindow));
+        }
         // The last line is left open, as the separator's is.
         const std::string rest = standings + notes;
         print(winnerLine, title, "\n", underline, "\n", rest.substr(0, rest.size() - 1));
     } else {
-        print("\n", top, top.empty() ? "" : "\n");
-        if (news) printNews(view, rows - 2 - rowsTaken(full) - below, false);
+        print("\n", top, top.empty() ? "" : "\n", lines, lines.empty() ? "" : "\n");
         print(full.substr(top.empty() ? 1 : top.size() + 2));
     }
     print(after);
-    redrawWith([view, top, footnote, after] { drawEndScreen(view, top, footnote, after); });
+    redrawWith([view, top, footnote, after, withinWindow] { drawEndScreen(view, top, footnote, after, withinWindow); });
 }

@@ -175,12 +175,6 @@ void receive(Place& seat, bool wait) {
     }
 }
 
-void printNotices(const Place& seat) {
-    if (seat.notices.empty()) return;
-    print("\n");
-    for (const std::string& notice : seat.notices) print(emphasized(Emphasis::Notice, notice), "\n");
-}
-
 // This machine's name, for the command that reaches it over SSH.
 std::string machineName() {
     char name[256] = {};
@@ -287,45 +281,91 @@ std::string tallyText(const Tally& tally) {
     return formatted(_("Spel vid bordet i kväll: %d"), tally.games) + "\n" + formatted(_("Vinster: %s"), wins.c_str());
 }
 
+// What the person in the lobby may do, on its last line.
+std::string lobbyPrompt(const Lobby& lobby) {
+    if (!seated(lobby.standing)) return standingLine(lobby.standing) + _(" Escape lämnar bordet.");
+    if (lobby.seats[static_cast<std::size_t>(lobby.you)].computer) {
+        return _("En dator spelar för dig. Tryck på en tangent för att ta tillbaka platsen.");
+    }
+    if (lobby.you != lobby.host && lobby.anyoneStarts && lobby.seats.size() >= 2) {
+        return _("Värden har inte börjat: Enter börjar spelet, Escape lämnar bordet.");
+    }
+    if (lobby.you != lobby.host) {
+        return formatted(_("Väntar på att %s börjar spelet. Escape lämnar bordet."),
+                         lobby.seats[static_cast<std::size_t>(lobby.host)].name.c_str());
+    }
+    if (lobby.seats.size() < 2) return _("Väntar på fler vid bordet. Escape lämnar bordet.");
+    return _("Enter börjar spelet, Escape lämnar bordet.");
+}
+
+// The seats, one a line, or in two columns, the first half of the seats
+// down the left.
+std::string lobbySeatLines(const Lobby& lobby, bool columns) {
+    std::vector<std::string> entries;
+    for (std::size_t index = 0; index < lobby.seats.size(); ++index) {
+        entries.push_back(std::to_string(index + 1) + ". " + seatLine(lobby, static_cast<int>(index)));
+    }
+    const std::size_t rows = columns ? (entries.size() + 1) / 2 : entries.size();
+    int width = 0;
+    for (std::size_t row = 0; row < rows; ++row) width = std::max(width, displayWidth(entries[row]));
+    std::string lines;
+    for (std::size_t row = 0; row < rows; ++row) {
+        lines += entries[row];
+        if (row + rows < entries.size()) {
+            lines += std::string(static_cast<std::size_t>(width - displayWidth(entries[row]) + 3), ' ') +
+                     entries[row + rows];
+        }
+        lines += "\n";
+    }
+    return lines;
+}
+
+// The lobby within the window: with blank lines between its parts where
+// there is room, else without them, then with the seats in two columns,
+// and last with only the latest notices that fit. The heading stays on
+// top and what the person may do at the bottom.
 void drawLobby(const Place& seat) {
     const Lobby& lobby = seat.lobby;
+    const std::string top = formatted(_("Bordet hålls av användaren %s."), seat.owner.c_str()) + "\n" +
+                            (lobby.fixedDeal ? std::string(_(kFixedDeal)) + "\n" : "");
+    const std::string tally = lobby.tally.games > 0 ? tallyText(lobby.tally) + "\n" : "";
+    std::string join = std::string(_("Andra sätter sig vid bordet med")) + "\n  " + seat.join + "\n";
+    if (!seat.joinOverSsh.empty()) join += std::string(_("och från en annan dator med")) + "\n  " + seat.joinOverSsh + "\n";
+    // The same for everyone: the clock, the level of every computer that
+    // plays here (those that take a seat someone leaves too), and the help
+    // on offer.
+    const std::string settings =
+        (lobby.turnTime > 0 ? formatted(_("Tid för varje tur: %d s"), lobby.turnTime)
+                            : std::string(_("Ingen tidsgräns för turerna"))) +
+        "\n" + formatted(_("Datorernas nivå: %s"), levelShown(lobby.level)) + "\n" +
+        (lobby.tips ? _("Tips: ja, i menyn för den vars tur det är") : _("Tips: nej, inte vid det här bordet")) + "\n";
+    const std::string watchers = watchersLine(lobby.watchers);
+    // The host's keys for the computers go just above the prompt.
+    const bool host = seated(lobby.standing) && lobby.you == lobby.host;
+    const std::string prompt = (host ? computersLine({lobby.computers, lobby.level}) + "\n" : "") + lobbyPrompt(lobby);
+    const auto screenOf = [&](bool blanks, bool columns, std::size_t notices) {
+        std::string noticeText;
+        for (std::size_t index = seat.notices.size() - notices; index < seat.notices.size(); ++index) {
+            noticeText += emphasized(Emphasis::Notice, seat.notices[index]) + "\n";
+        }
+        const std::string gap = blanks ? "\n" : "";
+        return top + gap + lobbySeatLines(lobby, columns) + (watchers.empty() ? "" : gap + watchers) +
+               (tally.empty() ? "" : gap + tally) + gap + join + gap +
+               settings + (noticeText.empty() ? "" : gap + noticeText) + gap + prompt;
+    };
+    // The heading takes two rows.
+    const int rows = windowRows() - 2;
+    bool blanks = true;
+    bool columns = false;
+    std::size_t notices = seat.notices.size();
+    const auto fits = [&] { return rowsTaken(screenOf(blanks, columns, notices)) <= rows; };
+    if (!fits()) blanks = false;
+    if (!fits() && rowsTaken(lobbySeatLines(lobby, true)) < rowsTaken(lobbySeatLines(lobby, false))) columns = true;
+    while (!fits() && notices > 0) --notices;
     clearScreen();
     printHeading(formatted(_("Bordet %s"), lobby.table.c_str()));
-    print(formatted(_("Bordet hålls av användaren %s."), seat.owner.c_str()), "\n");
-    if (lobby.fixedDeal) print(_(kFixedDeal), "\n");
-    print("\n");
-    for (std::size_t index = 0; index < lobby.seats.size(); ++index) {
-        print(static_cast<int>(index) + 1, ". ", seatLine(lobby, static_cast<int>(index)), "\n");
-    }
-    if (lobby.watchers.count > 0) print("\n", watchersLine(lobby.watchers));
-    if (lobby.tally.games > 0) print("\n", tallyText(lobby.tally), "\n");
-    print("\n", _("Andra sätter sig vid bordet med"), "\n  ", seat.join, "\n");
-    if (!seat.joinOverSsh.empty()) print(_("och från en annan dator med"), "\n  ", seat.joinOverSsh, "\n");
-    print("\n", lobby.turnTime > 0 ? formatted(_("Tid för varje tur: %d s"), lobby.turnTime)
-                                   : std::string(_("Ingen tidsgräns för turerna")),
-          "\n");
-    // The same for everyone: the level of every computer that plays here,
-    // those that take a seat someone leaves too, and the help on offer.
-    print(formatted(_("Datorernas nivå: %s"), levelShown(lobby.level)), "\n",
-          lobby.tips ? _("Tips: ja, i menyn för den vars tur det är") : _("Tips: nej, inte vid det här bordet"), "\n");
-    printNotices(seat);
-    print("\n");
-    const bool host = seated(lobby.standing) && lobby.you == lobby.host;
-    if (host) print(computersLine({lobby.computers, lobby.level}), "\n");
-    if (!seated(lobby.standing)) {
-        print(standingLine(lobby.standing), _(" Escape lämnar bordet."));
-    } else if (lobby.seats[static_cast<std::size_t>(lobby.you)].computer) {
-        print(_("En dator spelar för dig. Tryck på en tangent för att ta tillbaka platsen."));
-    } else if (lobby.you != lobby.host && lobby.anyoneStarts && lobby.seats.size() >= 2) {
-        print(_("Värden har inte börjat: Enter börjar spelet, Escape lämnar bordet."));
-    } else if (lobby.you != lobby.host) {
-        print(formatted(_("Väntar på att %s börjar spelet. Escape lämnar bordet."),
-                        lobby.seats[static_cast<std::size_t>(lobby.host)].name.c_str()));
-    } else if (lobby.seats.size() < 2) {
-        print(_("Väntar på fler vid bordet. Escape lämnar bordet."));
-    } else {
-        print(_("Enter börjar spelet, Escape lämnar bordet."));
-    }
+    print(screenOf(blanks, columns, notices));
+    redrawWith([&seat] { drawLobby(seat); });
 }
 
 // A computer plays the seat while its person is away from the keyboard.
@@ -352,32 +392,36 @@ std::string noticeLines(const Place& seat) {
 }
 
 // The turn screen with all the table has to say inside it: the card drawn,
-// whom the seat waits for, and the notices, the prompt last.
+// the notices, and last whom the seat waits for, or the prompt.
 void drawGame(const Place& seat) {
     const SeatView& view = seat.turn.view;
     std::string below = seat.drawn.empty() ? "" : "\n" + seat.drawn + "\n";
     if (seat.turn.fixedDeal) below += "\n" + std::string(_(kFixedDeal)) + "\n";
+    if (seat.turn.watchers.count > 0) below += "\n" + watchersLine(seat.turn.watchers);
+    below += noticeLines(seat);
+    // The last line is left open, as a prompt's is: the window's last row
+    // holds it without a scroll.
     if (away(seat)) {
-        below += "\n" + std::string(_("En dator spelar för dig. Tryck på en tangent för att ta tillbaka platsen.")) + "\n";
+        below += "\n" + std::string(_("En dator spelar för dig. Tryck på en tangent för att ta tillbaka platsen."));
     } else if (!myTurn(seat)) {
         below += "\n" + formatted(_("Väntar på %s …"), seatName(view, view.current).c_str()) + clockText(seat.turn) +
-                 _(" (Escape: meny)") + "\n";
+                 _(" (Escape: meny)");
     } else if (seat.turn.secondsLeft >= 0) {
         below += "\n" + formatted(_("Tid kvar för turen: %d s"), seat.turn.secondsLeft) + "\n";
     }
-    drawTurnScreen(view, below + (seat.turn.watchers.count > 0 ? "\n" + watchersLine(seat.turn.watchers) : "") +
-                             noticeLines(seat));
+    drawTurnScreen(view, below, true);
 }
 
 // The game as one who watches sees it: whose turn it is, how long they
-// have, and when this person plays.
+// have, and when this person plays, last.
 void drawWatching(const Place& seat) {
     const SeatView& view = seat.watch.view;
     std::string below = seat.watch.fixedDeal ? "\n" + std::string(_(kFixedDeal)) + "\n" : "";
-    below += "\n" + formatted(_("Väntar på %s …"), seatName(view, view.current).c_str());
+    if (seat.watch.watchers.count > 0) below += "\n" + watchersLine(seat.watch.watchers);
+    below += noticeLines(seat) + "\n" + standingLine(seat.watch.standing) + "\n";
+    below += formatted(_("Väntar på %s …"), seatName(view, view.current).c_str());
     below += seat.watch.secondsLeft < 0 ? "" : formatted(_(" (%d s kvar)"), seat.watch.secondsLeft);
-    below += std::string(_(" (Escape: meny)")) + "\n" + standingLine(seat.watch.standing) + "\n";
-    drawTurnScreen(view, below + watchersLine(seat.watch.watchers) + noticeLines(seat));
+    drawTurnScreen(view, below + _(" (Escape: meny)"), true);
 }
 
 void drawEnd(const Place& seat) {
@@ -394,7 +438,7 @@ void drawEnd(const Place& seat) {
         const std::string& host = seat.end.winner.names[static_cast<std::size_t>(seat.end.host)];
         after += formatted(_("%s kan börja ett nytt spel. Escape lämnar bordet."), host.c_str());
     }
-    drawEndScreen(seat.end.winner, "", tallyText(seat.end.tally), after);
+    drawEndScreen(seat.end.winner, "", tallyText(seat.end.tally), after, true);
 }
 
 void draw(const Place& seat) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -115,9 +116,10 @@ public:
     // taken out of it.
     // files: a limit on the descriptors the game (and a server it starts)
     // may open; 0 for the test's own.
+    // window: the terminal's rows and columns.
     Seat(const Runtime& runtime, const std::vector<std::string>& args, uid_t user = 0, const std::string& runtimeDir = "",
-         rlim_t files = 0, const std::vector<std::string>& environment = {}) {
-        winsize size{30, 80, 0, 0};
+         rlim_t files = 0, const std::vector<std::string>& environment = {}, std::pair<int, int> window = {30, 80}) {
+        winsize size{static_cast<unsigned short>(window.first), static_cast<unsigned short>(window.second), 0, 0};
         if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) return;
         fcntl(master_, F_SETFD, FD_CLOEXEC);
         tcgetattr(slave_, &before_);
@@ -474,6 +476,133 @@ TEST(Tables, TipsOnlyOnOnesOwnTurnAndWhereTheOpenerAllowed) {
         EXPECT_TRUE(runtime.serverGone());
     }
 }
+
+// Every screen the terminal was shown, from each clear to the next.
+std::vector<std::string> screensShown(const Seat& seat) {
+    std::vector<std::string> screens;
+    const std::string shown = withoutReturns(seat.shown());
+    for (std::size_t at = shown.find(kClear); at != std::string::npos;) {
+        const std::size_t start = at + kClear.size();
+        at = shown.find(kClear, start);
+        screens.push_back(shown.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    }
+    return screens;
+}
+
+// The text with every run of blanks and line ends as one blank: a line
+// broken to the window's width reads as it was written.
+std::string flattened(const std::string& text) {
+    std::string flat;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n';
+        if (!blank || flat.empty() || flat.back() != ' ') flat += blank ? ' ' : c;
+    }
+    return flat;
+}
+
+// What is wrong with a screen in a window of the size, empty for nothing:
+// its first row is the title, it takes no more rows or columns than the
+// window has, and it ends with what the person may do, a prompt last.
+std::string screenFault(std::string screen, int rows, int columns) {
+    // What the person typed at the prompt is theirs, not the screen's.
+    const std::size_t prompt = screen.find(kPrompt);
+    if (prompt != std::string::npos) screen.erase(prompt + kPrompt.size());
+    if (screen.rfind("Karbunga 77 :: ", 0) != 0) return "no title on the first row";
+    int taken = 1;
+    int column = 0;
+    for (std::size_t at = 0; at < screen.size(); ++at) {
+        if (screen[at] == '\n') {
+            ++taken;
+            column = 0;
+        } else if ((screen[at] & 0xc0) != 0x80 && ++column > columns) {
+            return "a line wider than the window";
+        }
+    }
+    if (taken > rows) return std::to_string(taken) + " rows";
+    const std::string flat = flattened(screen);
+    for (const std::string& last : {kPrompt, std::string("(Escape: meny)"), std::string("Escape lämnar bordet."),
+                                    std::string("för att ta tillbaka platsen.")}) {
+        if (endsWith(flat, last)) return "";
+    }
+    return "no prompt on the last row";
+}
+
+// Eight seats, two people playing: every screen either of them is shown,
+// in the lobby, waiting, on their own turn, with notices and at the end,
+// keeps its title on the first row and its prompt on the last, within
+// the window; a third person comes and goes to make the notices.
+class TableScreens : public testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(TableScreens, FitTheWindowWithTheTitleFirstAndThePromptLast) {
+    const auto [rows, columns] = GetParam();
+    Runtime runtime;
+    std::vector<std::unique_ptr<Seat>> seats;
+    for (const std::vector<std::string>& args :
+         {tableArgs("anna", {"--computers=5"}), tableArgs("bo"), tableArgs("cilla", {"--level=hard"})}) {
+        seats.push_back(std::make_unique<Seat>(runtime, args, 0, "", 0, std::vector<std::string>{},
+                                               std::pair<int, int>{rows, columns}));
+        ASSERT_TRUE(seats.front()->screenShows(std::to_string(seats.size()) + ". " + args[1].substr(7)))
+            << seats.front()->screen();
+    }
+    Seat& anna = *seats[0];
+    Seat& bo = *seats[1];
+    const auto fits = [&](Seat& seat, const std::string& shows) {
+        EXPECT_TRUE(seat.waitUntil([&] {
+            return flattened(seat.screen()).find(flattened(shows)) != std::string::npos &&
+                   screenFault(seat.screen(), rows, columns).empty();
+        })) << screenFault(seat.screen(), rows, columns) << "\n"
+            << seat.screen();
+    };
+    // The lobby: the host is told who came, and the joiner who sets the
+    // level that their own settings do not count here.
+    fits(anna, "cilla satte sig vid bordet.");
+    fits(anna, "8. Spelare 8 (dator)");
+    fits(*seats[2], "Bordet fika fanns redan; dess egna inställningar gäller");
+    fits(bo, "Väntar på att anna börjar spelet. Escape lämnar bordet.");
+    anna.type("\r");
+    // anna's turn, the others wait; then cilla leaves and everyone is told.
+    fits(anna, kPrompt);
+    fits(bo, "Väntar på anna");
+    seats[2]->type("\x03");
+    seats[2]->waitForExit();
+    fits(anna, "cilla lämnade bordet; en dator spelar på platsen.");
+    fits(bo, "cilla lämnade bordet; en dator spelar på platsen.");
+    seats.pop_back();
+    anna.type("1\r");
+    fits(bo, kPrompt);
+    // Card 1 at every prompt not yet answered, to the end.
+    std::vector<std::size_t> answered(seats.size(), 0);
+    ASSERT_TRUE(anna.waitUntil(
+        [&] {
+            for (std::size_t index = 0; index < seats.size(); ++index) {
+                Seat& seat = *seats[index];
+                seat.drain(5);
+                const std::size_t prompt = seat.shown().rfind(kPrompt);
+                if (prompt != std::string::npos && prompt >= answered[index] && endsWith(seat.screen(), kPrompt)) {
+                    answered[index] = seat.shown().size();
+                    seat.type("1\r");
+                }
+            }
+            return anna.screen().find("Ställning") != std::string::npos;
+        },
+        120000));
+    fits(anna, "Enter börjar ett nytt spel, Escape lämnar bordet.");
+    fits(bo, "anna kan börja ett nytt spel. Escape lämnar bordet.");
+    // Not only the last: every screen they were shown.
+    for (const auto& seat : seats) {
+        for (const std::string& screen : screensShown(*seat)) {
+            EXPECT_EQ(screenFault(screen, rows, columns), "") << screen;
+        }
+        seat->signal(SIGKILL);
+        seat->waitForExit();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, TableScreens,
+                         testing::Values(std::pair{24, 80}, std::pair{20, 60}, std::pair{50, 200}),
+                         [](const testing::TestParamInfo<std::pair<int, int>>& info) {
+                             return std::to_string(info.param.second) + "x" + std::to_string(info.param.first);
+                         });
 
 TEST(Tables, WhenTheHostLeavesTheNextPersonHosts) {
     Runtime runtime;

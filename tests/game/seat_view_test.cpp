@@ -201,6 +201,78 @@ TEST(CondensedNews, CompactInSmallerWindows) {
     }
 }
 
+// A round where nobody paid, seen from seat 1 while seat 4 plays: twelve
+// cards that cost nothing.
+SeatView quietRound(bool ownTurn) {
+    SeatView view = busyRound();
+    view.current = ownTurn ? 0 : 3;
+    view.chips = {3, 3, 3, 3, 3, 3, 3, 3};
+    view.news.clear();
+    for (int card = 0; card < 12; ++card) {
+        view.news.push_back({7 - card % 7, 2 + card, Effect::Sum, 10 + card, 3, true});
+    }
+    return view;
+}
+
+// However far the news folds, a line that says "the cards below" has cards
+// below it: with none, the fold says so on its own, and the screen keeps
+// to the window.
+TEST(CondensedNews, AFoldWithNothingBelowSaysSo) {
+    struct FoldCase {
+        int rows;
+        int columns;
+        bool ownTurn;
+    };
+    const std::string waiting = "\nVäntar på Spelare 4 (dator) … (Escape: meny)";
+    for (const FoldCase fold : {FoldCase{20, 60, false}, FoldCase{20, 60, true}, FoldCase{24, 80, false},
+                                FoldCase{16, 80, true}, FoldCase{15, 60, false}, FoldCase{13, 60, false}}) {
+        SCOPED_TRACE(std::to_string(fold.rows) + "x" + std::to_string(fold.columns));
+        resetAll();
+        scriptWindow(fold.rows, fold.columns);
+        drawTurnScreen(quietRound(fold.ownTurn), fold.ownTurn ? "" : waiting);
+        flushOutput();
+        const std::string screen = screensOf(scriptOutput()).back();
+        EXPECT_LE(extentOf(screen).first, fold.rows) << screen;
+        const std::size_t folded = screen.find("Utöver korten nedan");
+        if (folded != std::string::npos) {
+            // The line after the fold's, which may take two rows.
+            const std::size_t next = screen.find("något.\n", folded) + 8;
+            EXPECT_NE(screen.substr(next, screen.find('\n', next) - next).find(" lade "), std::string::npos)
+                << screen;
+        } else {
+            EXPECT_NE(screen.find(" kort lades utan att kosta någon något.\n"), std::string::npos) << screen;
+        }
+    }
+}
+
+// At a table a screen keeps to the window's rows even when every seat
+// paid: the latest seats keep their lines, and the cards before them are
+// counted in one; with no room for any line, one says how many were laid.
+TEST(CondensedNews, AtATableTheLatestSeatsKeepTheirLines) {
+    SeatView view = busyRound();
+    view.news.clear();
+    for (int seat = 7; seat >= 1; --seat) view.news.push_back({seat, 41, Effect::ChipLost, 11 * (8 - seat), 2, true});
+    struct WindowCase {
+        int rows;
+        std::string news;
+    };
+    const WindowCase cases[] = {
+        {12, "Utöver korten nedan lades 6 kort.\n"
+             "Spelare 2 (dator) lade 1 kort och förlorade 1 spelmarker (2 kvar).\n"},
+        {11, "7 kort lades.\n"},
+        {10, ""},
+    };
+    for (const WindowCase& window : cases) {
+        resetAll();
+        scriptWindow(window.rows, 80);
+        drawTurnScreen(view, "", true);
+        flushOutput();
+        const std::string screen = screensOf(scriptOutput()).back();
+        EXPECT_EQ(screen, "Karbunga 77 :: Spelare 1\n=========================\n" + window.news + kCompactBottom);
+        EXPECT_LE(extentOf(screen).first, window.rows) << screen;
+    }
+}
+
 // A seat that paid card after card gets one line for all of it.
 TEST(CondensedNews, OneLineForASeatThatPaidThreeTimes) {
     SeatView view;
