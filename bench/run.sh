@@ -38,6 +38,7 @@ done >"$work/memory.txt"
 "$build/bench/karbunga_arena" --games 20000 --levels normal,normal,normal,normal --seed 2026 >"$work/arena-normal.txt"
 "$build/bench/karbunga_table_load" 200 10 100 >"$work/table-paced.txt"
 "$build/bench/karbunga_table_load" 200 10 0 >"$work/table-flat.txt"
+"$build/bench/karbunga_table_load" 1000 10 100 1 >"$work/table-watched.txt"
 
 python3 - "$work" bench/RESULTS.md <<'PY'
 import json, os, platform, subprocess, sys, datetime
@@ -72,6 +73,7 @@ easy_levels, easy_share, _, _, _ = arena("arena-easy.txt")
 _, _, normal_speed, _, _ = arena("arena-normal.txt")
 paced = pairs("table-paced.txt")
 flat = pairs("table-flat.txt")
+watched = pairs("table-watched.txt")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "unknown")
 
 def met(ok):
@@ -121,6 +123,8 @@ lines = [
     f"| the same with people typing at once, flat out | median {float(flat['median_ms']):.2f} ms, p99 {float(flat['p99_ms']):.2f} ms ({flat['cards_laid']} cards in {flat['seconds']} s) | (measured only) | |",
     f"| table server memory per table | {float(paced['kb_per_table']):.1f} KB ({paced['idle_kb']} KB idle, {paced['peak_kb']} KB with 200 tables) | at most 200 KB | {met(float(paced['kb_per_table']) <= 200)} |",
     f"| table server processor time per card laid | {float(paced['cpu_us_per_card']):.1f} us paced, {float(flat['cpu_us_per_card']):.1f} us flat out | (measured only) | |",
+    f"| table server, 1000 tables with a watcher each, people typing 100 ms after their turn: card typed to every seat and watcher of its table | median {float(watched['median_ms']):.2f} ms, p99 {float(watched['p99_ms']):.2f} ms ({watched['cards_laid']} cards in {watched['seconds']} s) | p99 at most 10 ms | {met(float(watched['p99_ms']) <= 10)} |",
+    f"| table server memory per table, 1000 tables with a watcher each | {float(watched['kb_per_table']):.1f} KB ({watched['idle_kb']} KB idle, {watched['peak_kb']} KB with 1000 tables) | at most 50 KB | {met(float(watched['kb_per_table']) <= 50)} |",
     "",
     "The writes are counted under strace with the keys of a session (menu, rules,",
     "About, a whole game) fed one at a time, so that the game waits at every",
@@ -135,6 +139,9 @@ lines = [
     "card's time runs from the person's message to the moment both people at",
     "its table have the view that follows; memory is the server's resident",
     "size, and its processor time is divided by the cards laid meanwhile.",
+    "With watchers, 1000 such tables each have one more connection that only",
+    "watches, and a card's time runs until both people and the watcher have",
+    "the view that follows.",
     "",
 ]
 open(out, "w").write("\n".join(lines))

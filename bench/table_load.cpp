@@ -1,9 +1,11 @@
 // A table server under load: 200 tables of four seats, two scripted people
-// and two normal computers at each, all playing at once. Measures the time
-// from a card typed to the view that follows it reaching every person at
-// that table, the server's memory per table and its processor time per
-// card laid. The people are protocol clients that lay their first card
-// the moment it is their turn, so the load is as heavy as it can be.
+// and two normal computers at each, all playing at once, and as many
+// watchers at each table as asked. Measures the time from a card typed to
+// the view that follows it reaching every person and watcher at that
+// table, the server's memory per table and its processor time per card
+// laid. The people are protocol clients that lay their first card the
+// moment it is their turn (or after the pace given), so the load is as
+// heavy as it can be.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -14,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,6 +35,7 @@ struct Person {
     int table = 0;
     std::string in;
     bool host = false;
+    bool watcher = false;
     // Its turn has come, and it lays once the last card's view is in and
     // its time to think is over.
     bool due = false;
@@ -39,8 +43,8 @@ struct Person {
 };
 
 struct TableLoad {
-    // When the last card was typed, and which of its two people have seen
-    // the view that followed.
+    // When the last card was typed, and how many of its people and
+    // watchers have seen the view that followed.
     Clock::time_point typed;
     bool waiting = false;
     int seen = 0;
@@ -93,6 +97,13 @@ int main(int argc, char* argv[]) {
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
     // How long a scripted person takes to type a card; 0 for at once.
     const int paceMs = argc > 3 ? std::atoi(argv[3]) : 0;
+    const int watchers = argc > 4 ? std::atoi(argv[4]) : 0;
+    // Every person and watcher is a connection of this process's.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     char pattern[] = "/tmp/karbunga-load-XXXXXX";
     const std::string folder = std::string(mkdtemp(pattern)) + "/karbunga77";
     if (!checkFolder(folder).empty()) return 1;
@@ -126,7 +137,31 @@ int main(int argc, char* argv[]) {
             // The host is seated before the other comes.
             if (person == 0) usleep(200);
         }
+        for (int watcher = 0; watcher < watchers; ++watcher) {
+            Hello hello;
+            hello.table = "t" + std::to_string(table);
+            hello.name = "dave";
+            hello.watchOnly = true;
+            Person one;
+            one.fd = connectTo(serverSocket(folder));
+            one.table = table;
+            one.watcher = true;
+            sendFrame(one.fd, MessageType::Hello, encodeHello(hello));
+            people.push_back(one);
+        }
     }
+    // A view reaches each of these at a table.
+    const int viewers = 2 + watchers;
+    // Thousands of connections: a wait that costs what is ready, so that
+    // the clients' own waiting does not swamp what is measured.
+    const int events = epoll_create1(EPOLL_CLOEXEC);
+    for (std::size_t index = 0; index < people.size(); ++index) {
+        epoll_event event{};
+        event.events = EPOLLIN;
+        event.data.u64 = index;
+        epoll_ctl(events, EPOLL_CTL_ADD, people[index].fd, &event);
+    }
+    std::vector<epoll_event> ready(people.size());
     std::vector<double> latencies;
     long cards = 0;
     long peakKb = 0;
@@ -136,12 +171,9 @@ int main(int argc, char* argv[]) {
     const auto begin = Clock::now();
     auto end = begin + std::chrono::seconds(seconds + 5);
     while (Clock::now() < end) {
-        std::vector<pollfd> fds;
-        for (const Person& one : people) fds.push_back({one.fd, POLLIN, 0});
-        poll(fds.data(), fds.size(), paceMs > 0 ? 1 : 100);
-        for (std::size_t index = 0; index < people.size(); ++index) {
-            if (fds[index].revents == 0) continue;
-            Person& one = people[index];
+        const int count = epoll_wait(events, ready.data(), static_cast<int>(ready.size()), paceMs > 0 ? 1 : 100);
+        for (int at = 0; at < count; ++at) {
+            Person& one = people[static_cast<std::size_t>(ready[static_cast<std::size_t>(at)].data.u64)];
             char buffer[65536];
             const ssize_t got = recv(one.fd, buffer, sizeof buffer, 0);
             if (got <= 0) return 1;
@@ -159,14 +191,15 @@ int main(int argc, char* argv[]) {
                     if (one.host) sendFrame(one.fd, MessageType::Again, "");
                     continue;
                 }
-                if (frame.type != MessageType::Turn) continue;
-                Turn turn;
-                decodeTurn(frame.body, turn);
-                if (one.host) ++cards;
-                if (load.waiting && ++load.seen == 2) {
+                if (frame.type != MessageType::Turn && frame.type != MessageType::Watch) continue;
+                if (load.waiting && ++load.seen == viewers) {
                     load.waiting = false;
                     latencies.push_back(std::chrono::duration<double, std::milli>(Clock::now() - load.typed).count());
                 }
+                if (one.watcher) continue;
+                Turn turn;
+                decodeTurn(frame.body, turn);
+                if (one.host) ++cards;
                 const SeatView& view = turn.view;
                 one.due = view.current == view.seat && !view.out[static_cast<std::size_t>(view.seat)];
                 one.dueAt = Clock::now() + std::chrono::milliseconds(paceMs);
@@ -196,13 +229,14 @@ int main(int argc, char* argv[]) {
     }
     const double cpu = processorSeconds(server) - startCpu;
     // Name and value, a line each, for bench/run.sh to read.
-    std::printf("tables %d\npace_ms %d\nseconds %d\ncards_typed %zu\ncards_laid %ld\n", tables, paceMs, seconds,
-                latencies.size(), cards);
+    std::printf("tables %d\nwatchers %d\npace_ms %d\nseconds %d\ncards_typed %zu\ncards_laid %ld\n", tables, watchers,
+                paceMs, seconds, latencies.size(), cards);
     std::printf("median_ms %.3f\np99_ms %.3f\n", percentile(latencies, 0.5), percentile(latencies, 0.99));
     std::printf("idle_kb %ld\npeak_kb %ld\nkb_per_table %.1f\n", idleKb, peakKb,
                 static_cast<double>(peakKb - idleKb) / tables);
     std::printf("cpu_us_per_card %.1f\n", cards > 0 ? cpu * 1e6 / static_cast<double>(cards) : 0.0);
     for (const Person& one : people) close(one.fd);
+    close(events);
     int status = 0;
     waitpid(server, &status, 0);
     std::system(("rm -rf '" + folder.substr(0, folder.rfind('/')) + "'").c_str());

@@ -35,6 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case MessageType::Turn: roundTrip<Turn>(frame.body, decodeTurn, encodeTurn); break;
             case MessageType::Notice: roundTrip<Notice>(frame.body, decodeNotice, encodeNotice); break;
             case MessageType::End: roundTrip<End>(frame.body, decodeEnd, encodeEnd); break;
+            case MessageType::Watch: roundTrip<Watch>(frame.body, decodeWatch, encodeWatch); break;
+            case MessageType::Computers:
+                roundTrip<ComputerSetting>(frame.body, decodeComputers, encodeComputers);
+                break;
+            case MessageType::HandOver: roundTrip<HandOver>(frame.body, decodeHandOver, encodeHandOver); break;
             default: break;
         }
     }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/epoll.h>
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -42,6 +42,11 @@ constexpr Millis kAcceptRestMs = 100;
 constexpr std::size_t kMaxInput = kFrameHeader + kMaxBody;
 // How long a server that was started waits for its first table.
 constexpr int kFirstTableWaitMs = 10000;
+// How often the clocks, the hellos and the queues are looked at: every
+// table and connection is gone through then, and only then, so that a
+// server with thousands of them spends its time on what they send. A turn
+// clock counts whole seconds; this is well within one.
+constexpr Millis kHousekeepingMs = 20;
 
 /*** the computers' thinking ***/
 
@@ -99,6 +104,8 @@ struct Client {
     Millis helloBy = 0;
     // Told why it may not sit down: it is closed once that is handed on.
     bool refused = false;
+    // The loop waits for room to write to it, with output queued.
+    bool writing = false;
 };
 
 // A table and, when it was opened with one, its own socket.
@@ -113,19 +120,47 @@ struct Server {
     int listener = -1;
     std::map<int, Client> clients;
     std::map<int, Hosted> tables;
+    // The tables' own sockets.
+    std::vector<int> tableListeners;
+    // When the clocks, hellos and queues are next looked at, and when the
+    // first of them is due.
+    Millis nextHousekeeping = 0;
+    Millis due = 0;
     int nextTable = 1;
     bool hadTable = false;
     // No descriptor was left for a connection: the listeners rest until then.
     Millis acceptAfter = 0;
+    bool resting = false;
+    // What the loop waits on: the kernel keeps the set, so that a wait
+    // costs what is ready, not what is open.
+    int events = -1;
     Thinker thinker;
 };
+
+// The descriptor in the loop's set, for these events; none for 0.
+void watchFor(const Server& server, int fd, std::uint32_t events, int operation) {
+    epoll_event event{};
+    event.events = events;
+    event.data.fd = fd;
+    epoll_ctl(server.events, operation, fd, &event);
+}
+
+// The loop waits for room to write to the connection while it has output.
+void followOutput(const Server& server, Client& client) {
+    const bool writing = queued(client.out) > 0;
+    if (writing == client.writing) return;
+    client.writing = writing;
+    watchFor(server, client.fd, EPOLLIN | (writing ? EPOLLOUT : 0u), EPOLL_CTL_MOD);
+}
 
 // What the tables said goes out to the connections still there, and their
 // computers start thinking.
 void deliver(Server& server, Outbox& out) {
     for (Letter& letter : out.letters) {
         const auto found = server.clients.find(letter.client);
-        if (found != server.clients.end()) post(found->second.out, std::move(letter));
+        if (found == server.clients.end()) continue;
+        post(found->second.out, std::move(letter));
+        followOutput(server, found->second);
     }
     if (out.thoughts.empty()) return;
     {
@@ -148,6 +183,8 @@ void tellRefusal(int fd, RefusalReason reason) {
 void closeTable(Server& server, int id) {
     Hosted& hosted = server.tables.at(id);
     if (hosted.listener >= 0) {
+        std::vector<int>& listeners = server.tableListeners;
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), hosted.listener), listeners.end());
         close(hosted.listener);
         unlink(hosted.socket.c_str());
     }
@@ -205,6 +242,10 @@ void greet(Server& server, Client& client, const Hello& hello) {
             server.tables.erase(id);
             return refuse(client, RefusalReason::SocketFailed);
         }
+        if (opened.listener >= 0) {
+            server.tableListeners.push_back(opened.listener);
+            watchFor(server, opened.listener, server.resting ? 0u : EPOLLIN, EPOLL_CTL_ADD);
+        }
         found = server.tables.find(id);
     }
     Table& table = found->second.table;
@@ -247,10 +288,12 @@ void readFrom(Server& server, int fd) {
 }
 
 void writeTo(Server& server, int fd) {
-    std::string& bytes = toSend(server.clients.at(fd).out);
+    Client& client = server.clients.at(fd);
+    std::string& bytes = toSend(client.out);
     const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
     if (sent > 0) {
         bytes.erase(0, static_cast<std::size_t>(sent));
+        followOutput(server, client);
     } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
         drop(server, fd);
     }
@@ -281,6 +324,15 @@ bool welcome(const Server& server, int fd, uid_t& user) {
     return someTable && connectionsOf(server, user) < kConnectionsPerAccount;
 }
 
+// Out of descriptors the listeners are left out of the wait for a while;
+// then they are back in it.
+void restListeners(Server& server, bool resting) {
+    server.resting = resting;
+    const std::uint32_t events = resting ? 0u : EPOLLIN;
+    watchFor(server, server.listener, events, EPOLL_CTL_MOD);
+    for (int listener : server.tableListeners) watchFor(server, listener, events, EPOLL_CTL_MOD);
+}
+
 void admit(Server& server, int listener) {
     for (;;) {
         const int fd = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -289,6 +341,7 @@ void admit(Server& server, int listener) {
             // listener readable: polling it again at once would spin.
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
                 server.acceptAfter = now() + kAcceptRestMs;
+                restListeners(server, true);
             }
             return;
         }
@@ -301,6 +354,7 @@ void admit(Server& server, int listener) {
             continue;
         }
         server.clients[fd] = client;
+        watchFor(server, fd, EPOLLIN, EPOLL_CTL_ADD);
     }
 }
 
@@ -335,59 +389,48 @@ void dropLaggards(Server& server) {
     for (int fd : laggards) drop(server, fd);
 }
 
-std::vector<pollfd> watched(const Server& server) {
-    std::vector<pollfd> fds{{server.thinker.wake[0], POLLIN, 0}};
-    if (now() >= server.acceptAfter) {
-        fds.push_back({server.listener, POLLIN, 0});
-        for (const auto& entry : server.tables) {
-            if (entry.second.listener >= 0) fds.push_back({entry.second.listener, POLLIN, 0});
-        }
-    }
-    for (const auto& entry : server.clients) {
-        const bool sending = queued(entry.second.out) > 0;
-        fds.push_back({entry.first, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0});
-    }
-    return fds;
-}
-
 bool isListener(const Server& server, int fd) {
-    if (fd == server.listener) return true;
-    return std::any_of(server.tables.begin(), server.tables.end(),
-                       [&](const auto& entry) { return entry.second.listener == fd; });
+    return fd == server.listener ||
+           std::find(server.tableListeners.begin(), server.tableListeners.end(), fd) != server.tableListeners.end();
 }
 
-// What the tables' clocks have come to.
+// What the tables' clocks have come to; and when a clock or a connection's
+// hello is next due, for the loop to wait until then.
 void tickTables(Server& server) {
     const Millis at = now();
+    Millis due = 0;
+    const auto sooner = [&due](Millis time) { due = due == 0 ? time : std::min(due, time); };
     for (auto& entry : server.tables) {
-        const Millis due = nextDue(entry.second.table);
-        if (due == 0 || due > at) continue;
-        Outbox out;
-        tickTable(entry.second.table, at, out);
-        deliver(server, out);
+        Millis tableDue = nextDue(entry.second.table);
+        if (tableDue != 0 && tableDue <= at) {
+            Outbox out;
+            tickTable(entry.second.table, at, out);
+            deliver(server, out);
+            tableDue = nextDue(entry.second.table);
+        }
+        if (tableDue != 0) sooner(tableDue);
     }
+    for (const auto& entry : server.clients) {
+        if (entry.second.table < 0) sooner(entry.second.helloBy);
+    }
+    server.due = due;
 }
 
-// How long the loop may wait: until a table's clock, the next
-// connection's hello or accepting again is due, and never more than a
+// How long the loop may wait: until the next housekeeping that has
+// something to do, or accepting again is due, and never more than a
 // second. The clocks live here rather than in threads of their own.
 int waitMs(const Server& server) {
     const Millis at = now();
     Millis until = at + 1000;
     if (server.acceptAfter > at) until = std::min(until, server.acceptAfter);
-    for (const auto& entry : server.tables) {
-        const Millis due = nextDue(entry.second.table);
-        if (due != 0) until = std::min(until, due);
-    }
-    for (const auto& entry : server.clients) {
-        if (entry.second.table < 0) until = std::min(until, entry.second.helloBy);
-    }
+    if (server.due != 0) until = std::min(until, std::max(server.due, server.nextHousekeeping));
     return static_cast<int>(std::max<Millis>(0, until - at));
 }
 
 // The last table has closed and what was said to its clients has gone
 // out; or no table was ever opened in the time a first one takes.
 bool finished(const Server& server, std::chrono::steady_clock::time_point started) {
+    if (server.hadTable && !server.tables.empty()) return false;
     const bool told = std::all_of(server.clients.begin(), server.clients.end(),
                                   [](const auto& entry) { return queued(entry.second.out) == 0; });
     if (server.hadTable) return server.tables.empty() && told;
@@ -396,25 +439,36 @@ bool finished(const Server& server, std::chrono::steady_clock::time_point starte
 
 void serve(Server& server) {
     const auto started = std::chrono::steady_clock::now();
+    epoll_event ready[256];
     for (;;) {
         if (finished(server, started)) return;
-        std::vector<pollfd> fds = watched(server);
-        if (poll(fds.data(), fds.size(), waitMs(server)) < 0 && errno != EINTR) return;
-        for (const pollfd& fd : fds) {
-            if (fd.revents == 0) continue;
-            if (fd.fd == server.thinker.wake[0]) {
+        if (server.resting && now() >= server.acceptAfter) restListeners(server, false);
+        const int count = epoll_wait(server.events, ready, 256, waitMs(server));
+        if (count < 0 && errno != EINTR) return;
+        // A descriptor closed while this batch is handled may come back
+        // as a new connection: what is read or written then finds nothing
+        // waiting, which changes nothing.
+        for (int index = 0; index < count; ++index) {
+            const int fd = ready[index].data.fd;
+            const std::uint32_t events = ready[index].events;
+            if (fd == server.thinker.wake[0]) {
                 takeAnswers(server);
-            } else if (isListener(server, fd.fd)) {
-                admit(server, fd.fd);
-            } else if (server.clients.count(fd.fd) != 0) {
-                if (fd.revents & POLLOUT) writeTo(server, fd.fd);
-                if (server.clients.count(fd.fd) != 0 && (fd.revents & (POLLIN | POLLHUP | POLLERR))) {
-                    readFrom(server, fd.fd);
-                }
+            } else if (server.clients.count(fd) != 0) {
+                if (events & EPOLLOUT) writeTo(server, fd);
+                if (server.clients.count(fd) != 0 && (events & (EPOLLIN | EPOLLHUP | EPOLLERR))) readFrom(server, fd);
+            } else if (isListener(server, fd)) {
+                admit(server, fd);
             }
         }
-        dropLaggards(server);
-        tickTables(server);
+        if (now() >= server.nextHousekeeping) {
+            dropLaggards(server);
+            tickTables(server);
+            server.nextHousekeeping = now() + kHousekeepingMs;
+        } else if (count > 0) {
+            // What was handled may have started a clock or a hello's wait:
+            // they are looked at within one period.
+            server.due = server.due == 0 ? server.nextHousekeeping : std::min(server.due, server.nextHousekeeping);
+        }
     }
 }
 
@@ -515,6 +569,10 @@ int runServer(const std::string& folder, int lockFd) {
     server.user = getuid();
     server.listener = listenAt(serverSocket(folder));
     if (server.listener < 0 || pipe2(server.thinker.wake, O_NONBLOCK | O_CLOEXEC) != 0) return 1;
+    server.events = epoll_create1(EPOLL_CLOEXEC);
+    if (server.events < 0) return 1;
+    watchFor(server, server.thinker.wake[0], EPOLLIN, EPOLL_CTL_ADD);
+    watchFor(server, server.listener, EPOLLIN, EPOLL_CTL_ADD);
     std::signal(SIGPIPE, SIG_IGN);
     // As many thinkers as the machine has processors, so that one table's
     // hard computer never keeps another table's computer waiting.
@@ -534,6 +592,7 @@ int runServer(const std::string& folder, int lockFd) {
         if (entry.second.listener >= 0) unlink(entry.second.socket.c_str());
     }
     close(server.listener);
+    close(server.events);
     unlink(serverSocket(folder).c_str());
     close(lockFd);
     return 0;

@@ -816,11 +816,13 @@ TEST(Tables, BrokenFramesDropOnlyTheirSender) {
     const int cut = connectRaw(runtime);
     sendAll(cut, hello.substr(0, hello.size() - 2));
     close(cut);
-    // The table and its person carry on: a newcomer sits down beside her.
+    // The table and its person carry on: once the dropped "bo" is gone
+    // from her screen, a newcomer sits down beside her.
+    ASSERT_TRUE(anna.waitUntil([&] { return anna.screen().find("2. bo") == std::string::npos; })) << anna.screen();
     Seat bo(runtime, tableArgs("bo"));
     EXPECT_TRUE(anna.screenShows("2. bo")) << anna.screen();
     anna.type("\r");
-    EXPECT_TRUE(bo.screenShows("Dina kort"));
+    EXPECT_TRUE(bo.screenShows("Dina kort")) << bo.screen() << "\n----\n" << anna.screen();
 }
 
 // Nobody types: the clock runs out for each in turn, a computer lays for
@@ -887,6 +889,46 @@ TEST(Tables, ALatecomerWatchesAndSitsDownAtTheNextGame) {
     EXPECT_TRUE(dave.screenShows("Datorer spelar plats 3-8.")) << dave.screen();
     EXPECT_TRUE(eva.screenShows("Tittar på: eva")) << eva.screen();
     EXPECT_TRUE(eva.screenShows("Du tittar på.")) << eva.screen();
+}
+
+// Between games the host sets the computers with + - and N; during a game
+// the host hands a seat to a computer from the menu, and a key takes it
+// back.
+TEST(Tables, TheHostSetsTheComputersAndHandsOverASeat) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"}, {"--seed=5", "--turn-time=0"});
+    Seat& anna = *seats[0];
+    Seat& bo = *seats[1];
+    ASSERT_TRUE(anna.screenShows("Datorer till nästa spel: 0, nivå normal.")) << anna.screen();
+    EXPECT_EQ(bo.screen().find("Datorer till nästa spel"), std::string::npos) << bo.screen();
+    // Each key changes what the host's screen shows: the next one starts
+    // from there.
+    anna.type("+");
+    ASSERT_TRUE(bo.screenShows("3. Spelare 3 (dator)")) << bo.screen();
+    ASSERT_TRUE(anna.screenShows("Datorer till nästa spel: 1, nivå normal.")) << anna.screen();
+    anna.type("n");
+    ASSERT_TRUE(bo.screenShows("Datorernas nivå: svår")) << bo.screen();
+    ASSERT_TRUE(anna.screenShows("Datorer till nästa spel: 1, nivå svår.")) << anna.screen();
+    anna.type("-");
+    ASSERT_TRUE(anna.screenShows("Datorer till nästa spel: 0, nivå svår.")) << anna.screen();
+    EXPECT_EQ(anna.screen().find("3. Spelare 3"), std::string::npos) << anna.screen();
+    anna.type("\r");
+    ASSERT_TRUE(anna.screenShows(kPrompt)) << anna.screen();
+    // Anna's turn: the menu has the tips, and the host's last entry.
+    anna.type("\x1b");
+    ASSERT_TRUE(anna.screenShows("5. Ge en plats till en dator")) << anna.screen();
+    anna.type("5\r");
+    ASSERT_TRUE(anna.screenShows("2. bo")) << anna.screen();
+    anna.type("2\r");
+    ASSERT_TRUE(bo.screenShows("En dator spelar för dig. Tryck på en tangent för att ta tillbaka platsen."))
+        << bo.screen();
+    EXPECT_TRUE(bo.waitFor("Värden lät en dator spela för bo tills bo trycker på en tangent.")) << bo.screen();
+    bo.type("x");
+    EXPECT_TRUE(anna.waitFor("bo är tillbaka vid bordet.")) << anna.screen();
+    // Nobody else's menu offers it.
+    bo.type("\x1b");
+    ASSERT_TRUE(bo.screenShows("Lämna bordet")) << bo.screen();
+    EXPECT_EQ(bo.screen().find("Ge en plats till en dator"), std::string::npos) << bo.screen();
 }
 
 // A host who does not start within the clock lets the others start.
