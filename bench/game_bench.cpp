@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/rules.h"
 #include "game/turn.h"
+#include "game/turn_screen.h"
 #include "session.h"
 
 namespace {
@@ -106,5 +107,33 @@ void copyGameBench(benchmark::State& state) {
     }
 }
 BENCHMARK(copyGameBench);
+
+// A turn screen whose news holds range(0) cards, a few of them costly, at
+// 24 rows: the cards that cost nothing fold into one line. Drawing takes
+// time in proportion to the news.
+void newsScreenBench(benchmark::State& state) {
+    SeatView view;
+    view.count = 8;
+    view.next = 1;
+    view.hand = {1, 5, 47, 48};
+    view.chips = {3, 3, 3, 3, 3, 3, 3, 3};
+    for (int seat = 1; seat < 8; ++seat) view.computer[seat] = true;
+    view.cardsToPlay = 1;
+    view.showTable = true;
+    const auto cards = static_cast<int>(state.range(0));
+    for (int card = 0; card < cards; ++card) {
+        const bool costly = card % (cards / 4) == cards / 4 - 1;
+        view.news.push_back({1 + card % 7, 2, costly ? Effect::ChipLost : Effect::Sum, costly ? 22 : 3, 2, true});
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetAll(1);
+        state.ResumeTiming();
+        drawTurnScreen(view);
+        flushOutput();
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(newsScreenBench)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -86,6 +86,8 @@ most_burst = int(burst["most_writes_between_reads"])
 esc_max = float(escape["escape_latency_max_ms"])
 split = int(escape["arrow_keys_split"])
 game = bench["wholeGameBench"]
+def news(cards):
+    return bench[f"newsScreenBench/{cards}"]["cpu_time"]
 engine_games = bench["engineGamesBench"]["games_per_second"]
 copy_ns = bench["copyGameBench"]["real_time"]
 
@@ -100,6 +102,7 @@ lines = [
     f"| `buildDeck` | {bench['buildDeckBench']['real_time']:.0f} ns | (measured only) | |",
     f"| `mergeShuffle` of 56 cards | {bench['mergeShuffleBench']['real_time']:.0f} ns | (measured only) | |",
     f"| one turn screen into the output buffer | {bench['turnScreenBench']['real_time']:.0f} ns | (measured only) | |",
+    f"| a turn screen with 1000 / 10000 / 100000 cards of news, folded to 24 rows (processor time) | {news(1000):.1f} / {news(10000):.1f} / {news(100000):.0f} ms, {news(100000) / 100:.2f} us a card | linear in the news | {met(news(100000) < 200 * news(1000))} |",
     f"| whole 8-player game, in-process | {game['games_per_second']:.0f} games/s | (measured only) | |",
     f"| whole 4-seat game on the engine alone, one thread | {engine_games:.0f} games/s | at least 100000 games/s | {met(engine_games >= 100000)} |",
     f"| copy of a game in play | {copy_ns:.1f} ns, a plain byte copy (trivially copyable, nothing on the heap) | under 100 ns | {met(copy_ns < 100)} |",

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "../console/console.h"
 #include "../console/text.h"
@@ -93,8 +94,8 @@ std::string foldLine(int folded, const std::string& below) {
            below;
 }
 
-// The oldest cards that cost nobody anything, the first folded ones of
-// them, in one line; every card that cost chips keeps its own.
+// The cards' lines, but the oldest folded ones of those that cost nobody
+// anything, which one line counts; every card that cost chips keeps its own.
 std::string foldedOldest(const SeatView& view, int folded) {
     std::string lines;
     int left = folded;
@@ -105,7 +106,36 @@ std::string foldedOldest(const SeatView& view, int folded) {
             lines += cardLine(view, card);
         }
     }
-    return foldLine(folded, lines);
+    return folded > 0 ? foldLine(folded, lines) : lines;
+}
+
+// How many of the oldest free cards to fold so that the news fits the
+// rows: none when all fit or there are not two to fold, else the fewest
+// from two up that fit, or every free card when none do. Each card's rows
+// are counted once: every line ends its own rows, so the rows of the lines
+// left are the rows of all less those of the folded ones.
+int cardsToFold(const SeatView& view, int rowsLeft) {
+    std::vector<int> rows;
+    rows.reserve(view.news.size());
+    int total = 0;
+    int freeCards = 0;
+    for (const PublicCard& card : view.news) {
+        rows.push_back(rowsTaken(cardLine(view, card)));
+        total += rows.back();
+        freeCards += !costsChips(card);
+    }
+    if (total <= rowsLeft || freeCards < 2) return 0;
+    int foldedRows = 0;
+    std::size_t next = 0;
+    for (int folded = 1; folded <= freeCards; ++folded) {
+        while (costsChips(view.news[next])) ++next;
+        foldedRows += rows[next++];
+        const int below = total - foldedRows;
+        // The fold's own line, worded for whether lines follow it.
+        const int foldRows = below == 0 ? rowsTaken(foldLine(folded, "")) : rowsTaken(foldLine(folded, "\n")) - 1;
+        if (folded >= 2 && foldRows + below <= rowsLeft) return folded;
+    }
+    return freeCards;
 }
 
 // What one seat's cards did, all in one line.
@@ -141,21 +171,16 @@ std::string seatLine(const SeatView& view, int seat) {
     return laid + _(" utan att förlora något.\n");
 }
 
-bool seatPaid(const SeatView& view, int seat) {
-    for (const PublicCard& card : view.news) {
-        if (card.seat == seat && costsChips(card)) return true;
-    }
-    return false;
-}
-
 // One line a seat, in the order they played; with onlyPaid, the seats
 // that lost nothing are folded into one line first.
 std::string linePerSeat(const SeatView& view, bool onlyPaid) {
+    std::array<bool, kMaxPlayers> paid{};
+    for (const PublicCard& card : view.news) paid[card.seat] = paid[card.seat] || costsChips(card);
     std::string lines;
     int folded = 0;
     std::array<bool, kMaxPlayers> told{};
     for (const PublicCard& card : view.news) {
-        if (onlyPaid && !seatPaid(view, card.seat)) {
+        if (onlyPaid && !paid[card.seat]) {
             ++folded;
             continue;
         }
@@ -202,13 +227,7 @@ std::string latestSeats(const SeatView& view, int rows) {
 // kept; without it the lines may take more rows than asked.
 std::string condensedNews(const SeatView& view, int rows, bool latestOnly) {
     if (view.news.empty() || (latestOnly && rows <= 0)) return "";
-    std::string lines;
-    for (const PublicCard& card : view.news) lines += cardLine(view, card);
-    int freeCards = 0;
-    for (const PublicCard& card : view.news) freeCards += !costsChips(card);
-    for (int folded = 2; folded <= freeCards && rowsTaken(lines) > rows; ++folded) {
-        lines = foldedOldest(view, folded);
-    }
+    std::string lines = foldedOldest(view, cardsToFold(view, rows));
     for (bool onlyPaid : {false, true}) {
         const std::string shorter = linePerSeat(view, onlyPaid);
         if (rowsTaken(lines) > rows && rowsTaken(shorter) < rowsTaken(lines)) lines = shorter;

@@ -7,6 +7,15 @@
 #include <string>
 #include <vector>
 
+// Why a file could not be had, in the game's own words and language: the
+// system's words would be in the system's language, whatever the game's.
+enum class FileFault {
+    Denied, ReadOnly, NoSpace, Missing, Exists, NotFolder, IsFolder, NotPlain, Link, TooLarge, InputOutput,
+    TooManyOpen, InUse, OtherUsers, Other
+};
+// The words, with the system's own number for a fault it has no words for.
+std::string faultWords(FileFault fault, long code);
+
 // The folder the game keeps its files in, from the environment; false with
 // the reason when there is none to be had (no home folder at all).
 bool storeFolderPath(std::string& folder, std::string& problem);
@@ -16,6 +25,8 @@ bool makeStoreFolder(const std::string& folder, std::string& problem);
 // A file's path in the folder.
 std::string pathIn(const std::string& folder, const std::string& name);
 bool fileExists(const std::string& path);
+// Whether files can be made in the folder; false with the reason.
+bool folderWritable(const std::string& folder, std::string& problem);
 // The names of the plain files in the folder, in no order; none when the
 // folder is not there.
 bool filesIn(const std::string& folder, std::vector<std::string>& names, std::string& problem);
@@ -42,8 +53,10 @@ struct FileLock {
     std::intptr_t handle = -1;
 };
 // Waits for the lock, or with wait false gives up at once (Busy) when
-// another process holds it.
-enum class LockResult { Locked, Busy, Failed };
+// another process holds it. ReadOnly: there is no lock file, and none can
+// be made, as nothing can be written in the folder (the reason is in the
+// problem); what is there can still be read, as no run can change it.
+enum class LockResult { Locked, Busy, Failed, ReadOnly };
 LockResult lockFile(const std::string& path, bool wait, FileLock& lock, std::string& problem);
 void unlockFile(FileLock& lock);
 

@@ -3,7 +3,6 @@
 // flock for the locks.
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,8 +26,31 @@ bool stepFails(FileStep step) {
     return error != 0;
 }
 
+FileFault faultOf(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM: return FileFault::Denied;
+        case EROFS: return FileFault::ReadOnly;
+        case ENOSPC:
+        case EDQUOT: return FileFault::NoSpace;
+        case ENOENT: return FileFault::Missing;
+        case EEXIST: return FileFault::Exists;
+        case ENOTDIR: return FileFault::NotFolder;
+        case EISDIR: return FileFault::IsFolder;
+        case EINVAL: return FileFault::NotPlain;
+        case ELOOP: return FileFault::Link;
+        case EFBIG: return FileFault::TooLarge;
+        case EIO: return FileFault::InputOutput;
+        case EMFILE:
+        case ENFILE: return FileFault::TooManyOpen;
+        case EBUSY:
+        case ETXTBSY: return FileFault::InUse;
+        default: return FileFault::Other;
+    }
+}
+
 bool failed(const std::string& path, std::string& problem) {
-    problem = path + ": " + std::strerror(errno);
+    problem = path + ": " + faultWords(faultOf(errno), errno);
     return false;
 }
 
@@ -54,10 +76,13 @@ bool makeOwnFolder(const std::string& folder, std::string& problem) {
     }
     // Another user's folder could hold files planted for this game to read.
     if (status.st_uid != geteuid()) {
-        errno = EPERM;
+        problem = folder + ": " + faultWords(FileFault::OtherUsers, 0);
+        return false;
+    }
+    // On a read-only file system nobody can plant anything either.
+    if ((status.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0 && errno != EROFS) {
         return failed(folder, problem);
     }
-    if ((status.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return failed(folder, problem);
     return true;
 }
 
@@ -101,6 +126,10 @@ std::string pathIn(const std::string& folder, const std::string& name) { return 
 bool fileExists(const std::string& path) {
     struct stat status {};
     return lstat(path.c_str(), &status) == 0;
+}
+
+bool folderWritable(const std::string& folder, std::string& problem) {
+    return faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0 || failed(folder, problem);
 }
 
 bool filesIn(const std::string& folder, std::vector<std::string>& names, std::string& problem) {
@@ -194,7 +223,19 @@ bool removeFile(const std::string& path, std::string& problem) {
 }
 
 LockResult lockFile(const std::string& path, bool wait, FileLock& lock, std::string& problem) {
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // In a folder nothing can be written in, a lock file already there is
+    // locked through a description for reading, which flock takes; where
+    // there is none, no run of the user's can write there either.
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        const int cause = errno;
+        fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOENT) {
+            errno = cause;
+            failed(path.substr(0, path.rfind('/')), problem);
+            return LockResult::ReadOnly;
+        }
+    }
     if (fd < 0) {
         failed(path, problem);
         return LockResult::Failed;

@@ -40,17 +40,33 @@ bool stepFails(FileStep step) {
     return error != 0;
 }
 
-// The system's own words for its last error.
+FileFault faultOf(DWORD error) {
+    switch (error) {
+        case ERROR_ACCESS_DENIED: return FileFault::Denied;
+        case ERROR_WRITE_PROTECT: return FileFault::ReadOnly;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return FileFault::NoSpace;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return FileFault::Missing;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS: return FileFault::Exists;
+        case ERROR_DIRECTORY: return FileFault::NotFolder;
+        case ERROR_FILE_TOO_LARGE: return FileFault::TooLarge;
+        case ERROR_WRITE_FAULT:
+        case ERROR_READ_FAULT:
+        case ERROR_CRC:
+        case ERROR_IO_DEVICE: return FileFault::InputOutput;
+        case ERROR_TOO_MANY_OPEN_FILES: return FileFault::TooManyOpen;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return FileFault::InUse;
+        default: return FileFault::Other;
+    }
+}
+
+// The game's words for the system's last error.
 bool failed(const std::string& path, std::string& problem) {
     const DWORD error = GetLastError();
-    wchar_t* message = nullptr;
-    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                   error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::string reason = message != nullptr ? narrow(message) : "";
-    if (message != nullptr) LocalFree(message);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.')) reason.pop_back();
-    if (reason.empty()) reason = "error " + std::to_string(error);
-    problem = path + ": " + reason;
+    problem = path + ": " + faultWords(faultOf(error), static_cast<long>(error));
     return false;
 }
 
@@ -93,6 +109,17 @@ bool makeStoreFolder(const std::string& folder, std::string& problem) {
 std::string pathIn(const std::string& folder, const std::string& name) { return folder + "\\" + name; }
 
 bool fileExists(const std::string& path) { return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A file made there and gone again as it is closed: the system alone
+// knows, from its rights and the medium, whether that can be done.
+bool folderWritable(const std::string& folder, std::string& problem) {
+    const std::string name = "\\probe-" + std::to_string(GetCurrentProcessId()) + ".tmp";
+    HANDLE probe = CreateFileW(wide(folder + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                               FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (probe == INVALID_HANDLE_VALUE) return failed(folder, problem);
+    CloseHandle(probe);
+    return true;
+}
 
 bool filesIn(const std::string& folder, std::vector<std::string>& names, std::string& problem) {
     names.clear();
@@ -181,6 +208,19 @@ bool removeFile(const std::string& path, std::string& problem) {
 LockResult lockFile(const std::string& path, bool wait, FileLock& lock, std::string& problem) {
     HANDLE file = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // In a folder nothing can be written in, a lock file already there is
+    // locked through a handle for reading, which LockFileEx takes; where
+    // there is none, no run of the user's can write there either.
+    const DWORD cause = GetLastError();
+    if (file == INVALID_HANDLE_VALUE && (cause == ERROR_ACCESS_DENIED || cause == ERROR_WRITE_PROTECT)) {
+        file = CreateFileW(wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) {
+            SetLastError(cause);
+            failed(path.substr(0, path.rfind('\\')), problem);
+            return LockResult::ReadOnly;
+        }
+    }
     if (file == INVALID_HANDLE_VALUE) {
         failed(path, problem);
         return LockResult::Failed;

@@ -68,6 +68,58 @@ void readReport(RecordReader& reader, int seats, LayReport& report) {
     report.turnOver = reader.number(0, 1) == 1;
 }
 
+// What the seat's own last turn left owed to the next: one card, twice as
+// many for each 2x laid in it. Nothing before the first card: one card.
+std::int64_t owedAfter(const std::vector<LayReport>& cards, std::size_t end) {
+    std::int64_t owed = 1;
+    for (std::size_t index = end; index > 0 && (index == end || !cards[index - 1].turnOver); --index) {
+        if (cardValue(cards[index - 1].card) == kDoubleCard) owed = doubledCount(static_cast<int>(owed));
+    }
+    return owed;
+}
+
+// Whether the cards since the seat's own last one are what the others
+// could have laid meanwhile: turns of other seats, each of the cards it
+// owed (one more after a bust), and no more turns than it takes to come
+// round to the seat again, once more for each turn that turned the order
+// of play. More than that is no game's; drawn, it would only cost time.
+bool newsFits(const std::vector<LayReport>& cards, std::size_t from, int seats, int seat) {
+    if (from == cards.size()) return true;
+    if (from > 0 && (cards[from - 1].seat != seat || !cards[from - 1].turnOver)) return false;
+    std::int64_t owed = owedAfter(cards, from);
+    std::int64_t left = 0;
+    std::int64_t multiplier = 1;
+    std::int64_t turns = 0;
+    std::int64_t turnings = 0;
+    bool reversed = false;
+    int player = -1;
+    for (std::size_t index = from; index < cards.size(); ++index) {
+        const LayReport& card = cards[index];
+        if (card.seat == seat) return false;
+        if (left == 0) {
+            ++turns;
+            player = card.seat;
+            left = owed;
+            multiplier = 1;
+            reversed = false;
+        } else if (card.seat != player) {
+            return false;
+        }
+        const int value = cardValue(card.card);
+        if (value == kDoubleCard) multiplier = doubledCount(static_cast<int>(multiplier));
+        reversed = reversed != (value == kReverseCard);
+        --left;
+        if (card.effect == Effect::AllChips) left = 1;
+        if (card.effect == Effect::Out) left = 0;
+        if (card.turnOver != (left == 0)) return false;
+        if (left == 0) {
+            owed = multiplier;
+            turnings += reversed;
+        }
+    }
+    return turns <= (seats - 1) * (turnings + 1);
+}
+
 // The first saved games knew only the seeded generator, with no word
 // before its state.
 bool readRandom(RecordReader& reader, int version, Random& random) {
@@ -186,6 +238,9 @@ bool readSavedGame(std::string_view content, int version, SavedGame& saved) {
     if (!reader.good() || !reader.atEnd()) return false;
     for (std::size_t toldTo : chronicle.toldTo) {
         if (toldTo > chronicle.cards.size()) return false;
+    }
+    for (int seat = 0; seat < game.count; ++seat) {
+        if (!game.seats[seat].out && !newsFits(chronicle.cards, chronicle.toldTo[seat], game.count, seat)) return false;
     }
     return gameAddsUp(game) && game.playersLeft + leaving == game.count;
 }

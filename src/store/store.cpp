@@ -166,13 +166,31 @@ bool holds(const Store& store, int place) {
     return false;
 }
 
-// The place for this run, unless another running game holds it.
+// The place for this run, unless another running game holds it; ReadOnly
+// where there is nothing to hold, as nothing can be written.
 LockResult claimPlace(Store& store, int place, std::string& problem) {
     if (holds(store, place)) return LockResult::Locked;
     GamePlace claimed{place, FileLock{}};
     const LockResult locked = lockIn(store, (placeFile(place) + ".lock").c_str(), false, claimed.lock, problem);
     if (locked == LockResult::Locked) store.claimed.push_back(claimed);
     return locked;
+}
+
+// A game to be read from the place: claimed, or where nothing can be
+// written, unclaimed, as no run can change it.
+bool mayRead(Store& store, int place) {
+    std::string problem;
+    const LockResult claimed = claimPlace(store, place, problem);
+    return claimed == LockResult::Locked || claimed == LockResult::ReadOnly;
+}
+
+// Once a run, with the game found: where nothing can be written, the
+// person is told before choosing to play it that it cannot be kept.
+void noteUnwritable(Store& store, Notes& notes) {
+    std::string problem;
+    if (store.toldUnwritable || folderWritable(store.folder, problem)) return;
+    store.toldUnwritable = true;
+    notes.push_back(formatted(_("Spel och resultat kan inte sparas här: %s."), problem.c_str()));
 }
 
 void releasePlace(Store& store, int place) {
@@ -191,7 +209,7 @@ int freePlace(Store& store, std::string& problem) {
         const bool held = holds(store, place);
         if (!held) {
             const LockResult locked = claimPlace(store, place, problem);
-            if (locked == LockResult::Failed) return -1;
+            if (locked == LockResult::Failed || locked == LockResult::ReadOnly) return -1;
             if (locked == LockResult::Busy) continue;
         }
         // A game there, even one that cannot be read, is someone's.
@@ -225,10 +243,10 @@ bool savedGameThere(const Store& store) {
 bool loadSavedGame(Store& store, SavedGame& saved, Notes& notes) {
     while (store.looked < kGamePlaces && !store.folder.empty()) {
         const int place = store.looked++;
-        std::string problem;
-        if (!fileExists(placePath(store, place)) || claimPlace(store, place, problem) != LockResult::Locked) continue;
+        if (!fileExists(placePath(store, place)) || !mayRead(store, place)) continue;
         if (readGameFile(placePath(store, place), saved, notes)) {
             store.place = place;
+            noteUnwritable(store, notes);
             return true;
         }
     }
@@ -236,9 +254,7 @@ bool loadSavedGame(Store& store, SavedGame& saved, Notes& notes) {
 }
 
 bool loadSavedGameAt(Store& store, SavedGame& saved, Notes& notes) {
-    std::string problem;
-    return store.place >= 0 && claimPlace(store, store.place, problem) == LockResult::Locked &&
-           readGameFile(placePath(store, store.place), saved, notes);
+    return store.place >= 0 && mayRead(store, store.place) && readGameFile(placePath(store, store.place), saved, notes);
 }
 
 bool saveGame(Store& store, const SavedGame& saved, Notes& notes) {
@@ -284,7 +300,8 @@ void loadResults(const Store& store, Results& results, Notes& notes) {
     if (store.folder.empty() || !fileExists(pathIn(store.folder, kResultsFile))) return;
     // Under the lock: a file found damaged is moved aside, and only a file
     // nobody is writing can be found damaged.
-    if (lockIn(store, kResultsLock, true, lock, problem) != LockResult::Locked) {
+    const LockResult locked = lockIn(store, kResultsLock, true, lock, problem);
+    if (locked != LockResult::Locked && locked != LockResult::ReadOnly) {
         notes.push_back(formatted(_("Resultaten kunde inte läsas: %s."), problem.c_str()));
         return;
     }
@@ -323,7 +340,8 @@ void loadKeptGames(const Store& store, std::vector<KeptFile>& games, Notes& note
     if (store.folder.empty() || !fileExists(folder)) return;
     // Under the lock: only a file nobody is writing can be found damaged.
     std::vector<std::string> names;
-    if (lockIn(store, kGamesLock, true, lock, problem) != LockResult::Locked || !keptNames(folder, names, problem)) {
+    const LockResult locked = lockIn(store, kGamesLock, true, lock, problem);
+    if ((locked != LockResult::Locked && locked != LockResult::ReadOnly) || !keptNames(folder, names, problem)) {
         notes.push_back(formatted(_("De arkiverade spelen kunde inte läsas: %s."), problem.c_str()));
         if (lock.handle != -1) unlockFile(lock);
         return;

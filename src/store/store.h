@@ -36,6 +36,8 @@ struct Store {
     int place = -1;
     // How many places have been looked at for games to take up.
     int looked = 0;
+    // Whether the person has been told that nothing can be saved here.
+    bool toldUnwritable = false;
 };
 
 // Where the files are, from the environment; nothing is made yet.
@@ -47,7 +49,9 @@ void releasePlaces(Store& store);
 bool savedGameThere(const Store& store);
 // The next saved game, in the places not looked at yet, that this run can
 // claim and read; its place becomes the run's. One that cannot be read is
-// moved aside; one claimed by another running game is left to it.
+// moved aside; one claimed by another running game is left to it. In a
+// folder nothing can be written in, games are still read, and a note says
+// once what cannot be saved.
 bool loadSavedGame(Store& store, SavedGame& saved, Notes& notes);
 // The game in the run's place, again.
 bool loadSavedGameAt(Store& store, SavedGame& saved, Notes& notes);

@@ -18,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/ptrace.h>
@@ -1180,6 +1181,9 @@ public:
     ~StateFolder() { std::filesystem::remove_all(folder_); }
     std::string variable() const { return "XDG_STATE_HOME=" + folder_; }
     std::string file(const std::string& name) const { return folder_ + "/karbunga77/" + name; }
+    std::string gameFolder() const { return folder_ + "/karbunga77"; }
+    // For a game run by another account.
+    void giveTo(uid_t user, gid_t group) const { EXPECT_EQ(chown(folder_.c_str(), user, group), 0); }
 
 private:
     std::string folder_;
@@ -1423,6 +1427,81 @@ TEST(Terminal, ALineSayingTheGameWasNotSavedStays) {
     EXPECT_LT(shown.rfind("Dina kort"), shown.rfind(kClear));
     EXPECT_LT(shown.rfind(kClear), line);
 }
+
+// The account the game runs as where a folder's mode must hold: root
+// writes in any folder, so root runs it as nobody; anyone else as
+// themselves. False when that cannot be had.
+bool accountBoundByModes(uid_t& user, gid_t& group) {
+    user = geteuid();
+    group = getegid();
+    if (user != 0) return true;
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) return false;
+    user = nobody->pw_uid;
+    group = nobody->pw_gid;
+    const pid_t probe = fork();
+    if (probe == 0) _exit(setgid(group) == 0 && setuid(user) == 0 && access(KARBUNGA_BINARY, X_OK) == 0 ? 0 : 1);
+    int reachable = 0;
+    waitpid(probe, &reachable, 0);
+    return reachable == 0;
+}
+
+class ReadOnlyStateFolder : public testing::TestWithParam<bool> {};
+
+// A state folder nothing can be written in, with the saved game's lock
+// file left there or not: the game is still offered, with one line saying
+// what cannot be saved, and a new game asks before it would replace the
+// game left waiting.
+TEST_P(ReadOnlyStateFolder, StillOffersItsGame) {
+    uid_t user = 0;
+    gid_t group = 0;
+    if (!accountBoundByModes(user, group)) GTEST_SKIP() << "needs an account that folder modes bind";
+    const auto asUser = [&](int) {
+        if (setgid(group) != 0 || setuid(user) != 0) _exit(126);
+    };
+    StateFolder state;
+    state.giveTo(user, group);
+    const std::vector<std::string> args{"--computers=3", "--seed=77"};
+    {
+        TerminalGame game(args, {state.variable()}, nullptr, 24, asUser);
+        ASSERT_TRUE(game.waitFor("Val: "));
+        game.type("1\r1\r");
+        ASSERT_TRUE(game.waitFor(kCardPrompt));
+        game.hangUp();
+        ASSERT_NE(game.waitForExit(), -1);
+    }
+    ASSERT_TRUE(std::filesystem::exists(state.file("saved-game")));
+    if (!GetParam()) {
+        ASSERT_EQ(unlink(state.file("saved-game.lock").c_str()), 0);
+    }
+    ASSERT_EQ(chmod(state.gameFolder().c_str(), 0500), 0);
+
+    TerminalGame game(args, {state.variable()}, nullptr, 24, asUser);
+    const bool asked = game.waitFor(kQuestion);
+    std::string flat = game.shown();
+    std::replace(flat.begin(), flat.end(), '\n', ' ');
+    EXPECT_NE(flat.find("Spel och resultat kan inte sparas här: " + state.gameFolder() + ": åtkomst nekas. "),
+              std::string::npos)
+        << game.shown();
+    EXPECT_NE(flat.find("Ett sparat spel väntar: 4 platser, 3 datorer (normal), runda 1."), std::string::npos);
+    if (asked) {
+        std::size_t before = game.shown().size();
+        game.type("n");
+        EXPECT_EQ(game.waitForPrompt({"Val: "}, before), "Val: ");
+        before = game.shown().size();
+        game.type("1\r");
+        EXPECT_EQ(game.waitForPrompt({"Vill du ersätta det med ett nytt spel? (j/n): "}, before),
+                  "Vill du ersätta det med ett nytt spel? (j/n): ")
+            << game.shown().substr(before);
+    }
+    chmod(state.gameFolder().c_str(), 0700);
+    EXPECT_TRUE(asked) << game.shown();
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, ReadOnlyStateFolder, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "LockFileLeft" : "NoLockFile");
+                         });
 
 // A script is never asked about a saved game, and saves none.
 TEST(Pipe, ScriptsAreNotAskedAboutASavedGame) {

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -243,8 +242,7 @@ TEST_F(Keeps, AMenuSaveThatFailsSaysWhyAndPlayGoesOn) {
     onFileStep = nullptr;
     const auto screens = screensOf(scriptOutput());
     ASSERT_EQ(screens.size(), 6u) << scriptOutput();
-    const std::string failed =
-        "Spelet kunde inte sparas: " + savedGamePath() + ": " + std::strerror(ENOSPC) + ".";
+    const std::string failed = "Spelet kunde inte sparas: " + savedGamePath() + ": inget utrymme kvar.";
     // The line is broken to the window's width.
     EXPECT_EQ(screens[2].rfind(kGameMenu + "5\n\n\n", 0), 0u) << screens[2];
     EXPECT_EQ(unbroken(screens[2].substr(kGameMenu.size() + 4)), failed + "  " + kPause);

@@ -299,6 +299,35 @@ TEST(CondensedNews, OneLineForASeatThatPaidThreeTimes) {
               "Dina kort:  1: 2  2: 6  3: 76  4: ↔\nLägg kort nummer: ");
 }
 
+// A news list far longer than any window, as a saved game could hold: the
+// free cards all fold into the one line, each card that cost a chip keeps
+// its own, in order, and the screen still fits the window.
+TEST(CondensedNews, TwentyThousandCardsFoldIntoOneLine) {
+    SeatView view = busyRound();
+    view.news.clear();
+    const std::string chip = "(dator) lade 8: summan 22, delbar med 11, en spelmarker förlorad.\n";
+    std::string costly;
+    for (int card = 0; card < 20000; ++card) {
+        const int seat = 1 + card % 7;
+        if (card % 5000 == 4999 && card < 15000) {
+            view.news.push_back({seat, 15, Effect::ChipLost, 22, 2, true});
+            costly += "Spelare " + std::to_string(seat + 1) + " " + chip;
+        } else {
+            view.news.push_back({seat, 2, Effect::Sum, 3 + card % 2, 3, true});
+        }
+    }
+    resetAll();
+    scriptWindow(24, 80);
+    drawTurnScreen(view);
+    flushOutput();
+    const std::string screen = screensOf(scriptOutput()).back();
+    EXPECT_EQ(screen, "Karbunga 77 :: Spelare 1\n=========================\n\n"
+                      "Utöver korten nedan lades 19997 kort som inte kostade någon något.\n" +
+                          costly + "\nDu ska lägga 1 kort.\n\nBordssumma: 22\n" + kTableOfEight +
+                          "\nDina kort\n----------\n1: 2\n2: 6\n3: 76\n4: ↔\n\nLägg kort nummer: ");
+    EXPECT_EQ(extentOf(screen).first, 24);
+}
+
 // Narrow windows: the lines are broken between words and the chips line is
 // laid out for the width; the screen still fits as far as it can.
 TEST(CondensedNews, EveryLineWithinTheWindowsWidth) {

@@ -284,4 +284,89 @@ TEST(SavedGames, NamesThatCannotBeShownAreRefused) {
     EXPECT_FALSE(readSavedGame(moved, kSavedGameVersion, again)) << moved;
 }
 
+// The chronicle of four seats written as turns, "0n 1dd 2r": each turn its
+// seat, then its cards, n a number card that costs nothing, d a 2x, r a
+// reverse, b a bust that costs every chip (one more card follows in the
+// same turn). The last card of each turn ends it, and each seat has been
+// told up to its own last card.
+StoredChronicle chronicleOf(const std::string& turns) {
+    StoredChronicle chronicle;
+    chronicle.people = 1;
+    for (std::size_t at = 0; at < turns.size(); ++at) {
+        if (turns[at] == ' ') continue;
+        const int seat = turns[at] - '0';
+        for (++at; at < turns.size() && turns[at] != ' '; ++at) {
+            LayReport card;
+            card.seat = seat;
+            card.chips = 3;
+            card.newCard = 2;
+            switch (turns[at]) {
+                case 'd': card.card = 53; card.effect = Effect::Double; break;
+                case 'r': card.card = 48; card.effect = Effect::Reverse; break;
+                case 'b': card.card = 41; card.effect = Effect::AllChips; card.sum = 80; card.chips = 0; break;
+                default: card.card = 1; card.sum = 2; break;
+            }
+            chronicle.cards.push_back(card);
+        }
+        chronicle.cards.back().turnOver = true;
+        chronicle.toldTo[static_cast<std::size_t>(seat)] = chronicle.cards.size();
+    }
+    return chronicle;
+}
+
+struct NewsCase {
+    const char* name;
+    const char* turns;
+    bool believed;
+    // Where the first seat was told up to, when not its own last card.
+    int toldFirst = -1;
+};
+
+class NewsHeld : public testing::TestWithParam<NewsCase> {};
+
+// A saved game holds only the cards the other seats could have laid since
+// each seat's own last turn: a game holding more is refused, whatever it
+// says, as no game could have written it; up to that, it reads back.
+TEST_P(NewsHeld, AsFarAsTheSeatsCouldHaveLaidIt) {
+    SavedGame saved = gameInPlay(77, 1, 0);
+    saved.chronicle = chronicleOf(GetParam().turns);
+    if (GetParam().toldFirst >= 0) saved.chronicle.toldTo[0] = static_cast<std::size_t>(GetParam().toldFirst);
+    SavedGame again;
+    EXPECT_EQ(readSavedGame(savedGameContent(saved), kSavedGameVersion, again), GetParam().believed);
+}
+
+// Games really played, saved after every card until a seat leaves (which
+// this fixture does not tell the chronicle), are all believed: the bound
+// is never a real game's.
+TEST(NewsHeld, EveryRealGameIsBelieved) {
+    int saves = 0;
+    for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+        for (int cards = 1;; ++cards) {
+            const SavedGame saved = gameInPlay(seed, 1, cards);
+            if (saved.game.playersLeft < 4 || gameOver(saved.game)) break;
+            SavedGame again;
+            ASSERT_TRUE(readSavedGame(savedGameContent(saved), kSavedGameVersion, again))
+                << "seed " << seed << ", " << cards << " cards";
+            ++saves;
+        }
+    }
+    EXPECT_GT(saves, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NewsHeld,
+    testing::Values(NewsCase{"ARoundOfOthers", "0n 1n 2n 3n", true},
+                    NewsCase{"AFourthTurnBeforeTheSeatsOwn", "0n 1n 2n 3n 1n", false},
+                    NewsCase{"TurnedOnceTwoRoundsFit", "0n 1r 2n 3n 1n 2n 3n", true},
+                    NewsCase{"TurnedOnceAndThenSeven", "0n 1r 2n 3n 1n 2n 3n 1n", false},
+                    NewsCase{"TwoCardsAfterA2x", "0d 1nn 2n 3n", true},
+                    NewsCase{"ThreeCardsAfterA2x", "0d 1nnn 2n 3n", false},
+                    NewsCase{"FourAfterTwo2xInOneTurn", "0d 1dd 2nnnn 3n", true},
+                    NewsCase{"TwoCardsOwedNothing", "0n 1nn 2n 3n", false},
+                    NewsCase{"OneMoreAfterABust", "0n 1bn 2n 3n", true},
+                    NewsCase{"TwoMoreAfterABust", "0n 1bnn 2n 3n", false},
+                    NewsCase{"TheSeatsOwnCardInItsNews", "0n 1n 2n 3n 0n", false, 1},
+                    NewsCase{"NothingLaidYet", "", true}),
+    [](const testing::TestParamInfo<NewsCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

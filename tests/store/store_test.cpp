@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "console/script.h"
 #include "engine/engine.h"
 #include "game_in_play.h"
 #include "store/record.h"
@@ -205,6 +205,41 @@ TEST_F(StoreFiles, GamesSavedByTwoRunsAtOnceAreBothKept) {
     releasePlaces(fourth);
 }
 
+// A saved game whose news is longer than the other seats could have laid
+// since the first seat's last turn is no game's: it is moved aside with a
+// line, as a damaged one is, and not offered; one within it is.
+TEST_F(StoreFiles, AGameHoldingMoreNewsThanAGameCanIsMovedAside) {
+    ASSERT_EQ(mkdir(folder_.c_str(), 0700), 0);
+    for (int rounds : {1, 7000}) {
+        SavedGame saved = gameInPlay(3, 1, 0);
+        StoredChronicle& chronicle = saved.chronicle;
+        LayReport card;
+        card.card = 1;
+        card.newCard = 2;
+        card.turnOver = true;
+        for (int turn = 0; turn < 3 * rounds; ++turn) {
+            card.seat = 1 + turn % 3;
+            chronicle.cards.push_back(card);
+            chronicle.toldTo[static_cast<std::size_t>(card.seat)] = chronicle.cards.size();
+        }
+        write(path("saved-game"), sealRecord("game", kSavedGameVersion, savedGameContent(saved)));
+        Store store = findStore();
+        SavedGame loaded;
+        Notes notes;
+        EXPECT_EQ(loadSavedGame(store, loaded, notes), rounds == 1);
+        const std::vector<std::string> aside = movedAside("saved-game");
+        if (rounds == 1) {
+            EXPECT_TRUE(notes.empty());
+            EXPECT_EQ(loaded.chronicle.cards.size(), 3u);
+        } else {
+            ASSERT_EQ(aside.size(), 1u);
+            EXPECT_EQ(notes, Notes{path("saved-game") + " är inte spelets fil och har flyttats undan till " + aside[0] + "."});
+            EXPECT_FALSE(savedGameThere(store));
+        }
+        releasePlaces(store);
+    }
+}
+
 // A saved game nobody has taken up is never overwritten, even one that
 // cannot be read; when every place holds one, saving says so.
 TEST_F(StoreFiles, EveryPlaceTakenSaysSo) {
@@ -237,8 +272,8 @@ std::string damaged(const std::string& path, const std::string& aside) {
     return path + " var skadad och har flyttats undan till " + aside + ".";
 }
 
-std::string unreadable(const std::string& path, const std::string& aside, int error) {
-    return "Kunde inte läsa " + path + ": " + std::strerror(error) + "; filen har flyttats undan till " + aside + ".";
+std::string unreadable(const std::string& path, const std::string& aside, const std::string& words) {
+    return "Kunde inte läsa " + path + ": " + words + "; filen har flyttats undan till " + aside + ".";
 }
 
 struct DamageCase {
@@ -327,9 +362,9 @@ INSTANTIATE_TEST_SUITE_P(
                        return p + " är inte spelets fil och har flyttats undan till " + aside + ".";
                    }},
         DamageCase{"DirectoryInItsPlace", [](const std::string& p, const std::string&) { mkdir(p.c_str(), 0700); },
-                   [](const std::string& p, const std::string& aside) { return unreadable(p, aside, EISDIR); }},
+                   [](const std::string& p, const std::string& aside) { return unreadable(p, aside, "är en mapp"); }},
         DamageCase{"NotReadable", [](const std::string& p, const std::string& good) { writeBytes(p, good); },
-                   [](const std::string& p, const std::string& aside) { return unreadable(p, aside, EACCES); },
+                   [](const std::string& p, const std::string& aside) { return unreadable(p, aside, "åtkomst nekas"); },
                    EACCES}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
@@ -337,6 +372,8 @@ struct FaultCase {
     const char* name;
     FileStep step;
     int error;
+    // The game's own words for it, never the system's.
+    const char* words;
 };
 
 class DiskFaults : public StoreFiles, public testing::WithParamInterface<FaultCase> {};
@@ -358,7 +395,7 @@ TEST_P(DiskFaults, LeaveTheOldFileAndSayWhatWasNotSaved) {
     EXPECT_FALSE(done);
     EXPECT_FALSE(saveGame(store, gameInPlay(2), notes));
     onFileStep = nullptr;
-    const std::string reason = std::strerror(GetParam().error);
+    const std::string reason = GetParam().words;
     const std::string where = GetParam().step == FileStep::Create ? folder_ : GetParam().step == FileStep::FlushFolder
                                                                                   ? folder_
                                                                                   : "";
@@ -380,11 +417,12 @@ TEST_P(DiskFaults, LeaveTheOldFileAndSayWhatWasNotSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DiskFaults,
-                         testing::Values(FaultCase{"FullDisk", FileStep::Write, ENOSPC},
-                                         FaultCase{"ReadOnlyDisk", FileStep::Create, EROFS},
-                                         FaultCase{"FlushFails", FileStep::Flush, EIO},
-                                         FaultCase{"RenameFails", FileStep::Rename, EXDEV},
-                                         FaultCase{"FolderFlushFails", FileStep::FlushFolder, EIO}),
+                         testing::Values(FaultCase{"FullDisk", FileStep::Write, ENOSPC, "inget utrymme kvar"},
+                                         FaultCase{"ReadOnlyDisk", FileStep::Create, EROFS, "skrivskyddat"},
+                                         FaultCase{"FlushFails", FileStep::Flush, EIO, "in- eller utmatningsfel"},
+                                         FaultCase{"RenameFails", FileStep::Rename, EXDEV, "systemfel 18"},
+                                         FaultCase{"FolderFlushFails", FileStep::FlushFolder, EIO,
+                                                   "in- eller utmatningsfel"}),
                          [](const testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // A folder the user may not write in, for real where the tests do not run
@@ -397,7 +435,42 @@ TEST_F(StoreFiles, ReadOnlyFolderSaysWhatWasNotSaved) {
     record(true, notes, &done);
     EXPECT_FALSE(done);
     ASSERT_EQ(notes.size(), 1u);
-    EXPECT_EQ(notes[0].rfind("Resultatet kunde inte sparas: " + folder_ + "/results.lock: ", 0), 0u) << notes[0];
+    EXPECT_EQ(notes[0], "Resultatet kunde inte sparas: " + folder_ + ": åtkomst nekas.");
+}
+
+struct WordsCase {
+    Language language;
+    int error;
+    const char* line;
+};
+
+// What could not be saved is told in the game's language, its reason in
+// the game's own words too, never in the system's.
+TEST_F(StoreFiles, ReasonsAreInTheGamesLanguage) {
+    const WordsCase cases[] = {
+        {Language::Swedish, EACCES, "Spelet kunde inte sparas: %s: åtkomst nekas."},
+        {Language::Swedish, EROFS, "Spelet kunde inte sparas: %s: skrivskyddat."},
+        {Language::English, EACCES, "The game could not be saved: %s: permission denied."},
+        {Language::English, EROFS, "The game could not be saved: %s: read-only."},
+        {Language::English, ENOSPC, "The game could not be saved: %s: no space left."},
+        {Language::English, EXDEV, "The game could not be saved: %s: system error 18."},
+    };
+    for (const WordsCase& the : cases) {
+        scriptReset();
+        scriptLanguage(the.language);
+        static int error;
+        error = the.error;
+        onFileStep = [](FileStep step) { return step == FileStep::Create ? error : 0; };
+        Store store = findStore();
+        Notes notes;
+        EXPECT_FALSE(saveGame(store, gameInPlay(1), notes));
+        onFileStep = nullptr;
+        char line[512];
+        std::snprintf(line, sizeof line, the.line, folder_.c_str());
+        EXPECT_EQ(notes, Notes{line});
+        releasePlaces(store);
+    }
+    scriptReset();
 }
 
 TEST_F(StoreFiles, MissingHomeSaysSo) {
@@ -409,7 +482,7 @@ TEST_F(StoreFiles, MissingHomeSaysSo) {
     record(true, notes, &done);
     setenv("HOME", home.c_str(), 1);
     EXPECT_FALSE(done);
-    EXPECT_EQ(notes, Notes{"Resultatet kunde inte sparas: " + base_ + "/gone: " + std::strerror(ENOENT) + "."});
+    EXPECT_EQ(notes, Notes{"Resultatet kunde inte sparas: " + base_ + "/gone: finns inte."});
     // Nothing was made in its place.
     EXPECT_FALSE(fs::exists(base_ + "/gone"));
 }
@@ -434,7 +507,7 @@ TEST_F(StoreFiles, AFolderOfAnotherUserIsNotUsed) {
     bool done = true;
     record(true, notes, &done);
     EXPECT_FALSE(done);
-    EXPECT_EQ(notes, Notes{"Resultatet kunde inte sparas: " + folder_ + ": " + std::strerror(EPERM) + "."});
+    EXPECT_EQ(notes, Notes{"Resultatet kunde inte sparas: " + folder_ + ": tillhör en annan användare."});
     EXPECT_FALSE(fs::exists(path("results")));
 }
 
