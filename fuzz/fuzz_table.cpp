@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 roundTrip<ComputerSetting>(frame.body, decodeComputers, encodeComputers);
                 break;
             case MessageType::HandOver: roundTrip<HandOver>(frame.body, decodeHandOver, encodeHandOver); break;
+            case MessageType::Say: roundTrip<Say>(frame.body, decodeSay, encodeSay); break;
+            case MessageType::Said: roundTrip<Said>(frame.body, decodeSaid, encodeSaid); break;
             default: break;
         }
     }

@@ -502,7 +502,7 @@ std::vector<Cell> heldLine;
 
 class LineEditor {
 public:
-    explicit LineEditor(bool echo) : echo_(echo), keys_(platformEditKeys()) {
+    LineEditor(bool echo, std::size_t most) : echo_(echo), most_(most), keys_(platformEditKeys()) {
         for (const Cell& cell : heldLine) add(cell.number, cell.shown, cell.width);
         heldLine.clear();
     }
@@ -535,9 +535,15 @@ public:
         return text;
     }
 
+    std::string text() const {
+        std::string text;
+        for (const Cell& cell : cells_) text += cell.shown;
+        return text;
+    }
+
 private:
     void add(char number, std::string_view shown, int width) {
-        if (cells_.size() >= kMaxLineLength) return;
+        if (cells_.size() >= most_) return;
         cells_.push_back({number, width, std::string(shown)});
         if (echo_) print(shown);
     }
@@ -552,18 +558,20 @@ private:
     }
 
     bool echo_;
+    std::size_t most_;
     EditKeys keys_;
     std::vector<Cell> cells_;
 };
 
 bool isMenuKey(const Key& key) { return (!key.extended && key.character == kEscape) || key.function == 1; }
 
+// What ended a line: Enter, or a key asked to end it instead.
+enum class LineEnd { Enter, Menu, Talk };
+
 // One line of the line channel, with the echo and editing that the terminal
-// itself no longer does in the game's mode. False when a menu key, where
-// asked for, ended it instead of Enter.
-bool readLine(bool menuKeys, std::string& line, std::vector<std::string>& typed) {
-    const bool echo = platformInputIsTerminal();
-    LineEditor editor(echo);
+// itself no longer does in the game's mode, typed into the editor. A menu
+// key or the talk key, where asked for, ends it instead of Enter.
+LineEnd readLine(bool menuKeys, bool talkKey, LineEditor& editor) {
     for (;;) {
         Key key;
         try {
@@ -572,14 +580,12 @@ bool readLine(bool menuKeys, std::string& line, std::vector<std::string>& typed)
             heldLine = editor.cells();
             throw;
         }
-        if (menuKeys && isMenuKey(key)) return false;
+        if (menuKeys && isMenuKey(key)) return LineEnd::Menu;
+        if (talkKey && isTalkKey(key)) return LineEnd::Talk;
         if (editor.take(key)) break;
     }
-    if (echo) print("\n");
-    line = editor.numbers();
-    typed.clear();
-    for (const Cell& cell : editor.cells()) typed.push_back(cell.number == ' ' ? " " : cell.shown);
-    return true;
+    if (platformInputIsTerminal()) print("\n");
+    return LineEnd::Enter;
 }
 
 }  // namespace
@@ -794,7 +800,7 @@ int parseNumber(std::string_view word) {
     return static_cast<int>(value);
 }
 
-int readNumber(bool menuKeys) {
+int readNumber(bool menuKeys, bool talkKey) {
     for (;;) {
         std::size_t start = lineRest.find_first_not_of(kBlanks);
         if (start != std::string::npos) {
@@ -805,7 +811,13 @@ int readNumber(bool menuKeys) {
             lineRestTyped.erase(lineRestTyped.begin(), lineRestTyped.begin() + static_cast<std::ptrdiff_t>(taken));
             return number;
         }
-        if (!readLine(menuKeys, lineRest, lineRestTyped)) return kMenuKey;
+        LineEditor editor(platformInputIsTerminal(), kMaxLineLength);
+        const LineEnd ended = readLine(menuKeys, talkKey, editor);
+        if (ended == LineEnd::Menu) return kMenuKey;
+        if (ended == LineEnd::Talk) return kTalkKey;
+        lineRest = editor.numbers();
+        lineRestTyped.clear();
+        for (const Cell& cell : editor.cells()) lineRestTyped.push_back(cell.number == ' ' ? " " : cell.shown);
     }
 }
 
@@ -820,6 +832,13 @@ void forgetRestOfLine() {
     lineRestTyped.clear();
 }
 
+bool readText(std::string& text, std::size_t most) {
+    LineEditor editor(platformInputIsTerminal(), most);
+    if (readLine(true, false, editor) != LineEnd::Enter) return false;
+    text = editor.text();
+    return true;
+}
+
 Key readKey() {
     int byte = nextByte(-1);
     if (skipLineFeed) {
@@ -828,6 +847,8 @@ Key readKey() {
     }
     return readKeyAfter(byte);
 }
+
+bool isTalkKey(const Key& key) { return !key.extended && (key.character == 's' || key.character == 'S'); }
 
 void waitForKey() { readKey(); }
 

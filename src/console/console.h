@@ -170,15 +170,25 @@ constexpr int kNotANumber = INT_MIN;
 // lone Escape or F1.
 constexpr int kMenuKey = INT_MIN + 1;
 
+// What readNumber gives, when asked to, for the key that starts a line
+// to say at a shared table: S, which no number holds.
+constexpr int kTalkKey = INT_MIN + 2;
+
 // The next whitespace-separated word of the line channel as a number. A new
 // line is read (and echoed, on a terminal) only when the last one is used up.
-// With menuKeys, a menu key gives kMenuKey and drops the line typed so far.
-int readNumber(bool menuKeys = false);
+// With menuKeys, a menu key gives kMenuKey and drops the line typed so far;
+// with talkKey, the same for the talk key and kTalkKey.
+int readNumber(bool menuKeys = false, bool talkKey = false);
 // What is left of the line the last number was read from, as typed (UTF-8,
 // a tab as a blank), for a prompt that takes words after its number; the
 // next number read still sees it, unless it is forgotten.
 std::string restOfLine();
 void forgetRestOfLine();
+
+// A line of text with the line channel's echo and editing, at most most
+// characters of it (those typed past that are not taken). False when a
+// lone Escape or F1 dropped it instead of Enter.
+bool readText(std::string& text, std::size_t most);
 
 // One key press. A multi-byte key (arrow, function key, Alt with a key) is
 // one extended key; a multi-byte character (å, €) is one ordinary key.
@@ -196,6 +206,8 @@ struct Key {
     enum class Move { None, Left, Right, Up, Down, Home, End } move = Move::None;
 };
 Key readKey();
+// S or s: at a shared table, the key that starts a line to say.
+bool isTalkKey(const Key& key);
 
 // A pause: takes exactly one key, an extended one whole.
 void waitForKey();

@@ -35,20 +35,23 @@ ComputerRandom tipsRandom(const View& view) {
     return ComputerRandom{hash};
 }
 
-// The last entry saves the game at this keyboard, and at a table lets the
-// host hand a seat to a computer.
-enum Choice { kGoOn = 1, kAdvice = 2, kRules = 3, kEnd = 4, kLast = 5 };
+// After the end come the entries only some menus have: saving at this
+// keyboard; at a table, the host's handing a seat to a computer, and
+// saying a line.
+enum Choice { kGoOn = 1, kAdvice = 2, kRules = 3, kEnd = 4, kSave = 5, kHandOver = 6, kTalk = 7 };
 
 // The entries of the menu in the order shown: without a game to advise
-// on, the tips are left out; the last entry is shown where it can be.
-int readChoice(bool withAdvice, bool withLast) {
-    const int entries = (withAdvice ? kEnd : kEnd - 1) + (withLast ? 1 : 0);
+// on, the tips are left out; after the end come the extra entries.
+Choice readChoice(bool withAdvice, const std::vector<Choice>& extra) {
+    const int ending = withAdvice ? kEnd : kEnd - 1;
+    const int entries = ending + static_cast<int>(extra.size());
     int choice = readNumber(true);
     while (choice != kMenuKey && (choice < 1 || choice > entries)) choice = readNumber(true);
     print("\n");
     // The key that opened the menu closes it too.
     if (choice == kMenuKey) return kGoOn;
-    return withAdvice || choice == kGoOn ? choice : choice + 1;
+    if (choice > ending) return extra[static_cast<std::size_t>(choice - ending - 1)];
+    return static_cast<Choice>(withAdvice || choice == kGoOn ? choice : choice + 1);
 }
 
 bool isOneOf(const Key& key, const char* letters) {
@@ -139,11 +142,14 @@ int chooseSeat(const std::vector<std::string>& seats) {
 
 // The menu at this keyboard, a pause in the game; or, given a table's
 // name, the menu of a seat at that table, where the game goes on without
-// the seat and ending means leaving the table. With seats, the seat the
-// host chose to hand to a computer, else -1.
-int runMenuFor(const View* view, const KeptGame* kept, const std::string* table,
-               const std::vector<std::string>* seats = nullptr) {
+// the seat and ending means leaving the table.
+TableMenuChoice runMenuFor(const View* view, const KeptGame* kept, const std::string* table,
+                           const std::vector<std::string>* seats = nullptr) {
     const bool tips = view != nullptr;
+    std::vector<Choice> extra;
+    if (kept != nullptr) extra.push_back(kSave);
+    if (seats != nullptr) extra.push_back(kHandOver);
+    if (table != nullptr) extra.push_back(kTalk);
     for (;;) {
         clearScreen();
         printHeading(table != nullptr ? formatted(_("Bordet %s"), table->c_str()) : std::string(_("Paus")));
@@ -154,17 +160,21 @@ int runMenuFor(const View* view, const KeptGame* kept, const std::string* table,
             print(_("1. Fortsätt spelet\n"), _("2. Regler\n"),
                   table != nullptr ? _("3. Lämna bordet\n") : _("3. Avsluta spelet\n"));
         }
-        const int last = tips ? kLast : kLast - 1;
-        if (kept != nullptr) print(formatted(_("%d. Spara och avsluta\n"), last));
-        if (seats != nullptr) print(formatted(_("%d. Ge en plats till en dator\n"), last));
+        int number = tips ? kEnd : kEnd - 1;
+        for (Choice entry : extra) {
+            ++number;
+            if (entry == kSave) print(formatted(_("%d. Spara och avsluta\n"), number));
+            if (entry == kHandOver) print(formatted(_("%d. Ge en plats till en dator\n"), number));
+            if (entry == kTalk) print(formatted(_("%d. Säg något till bordet\n"), number));
+        }
         print("\n", _("Val: "));
-        switch (readChoice(tips, kept != nullptr || seats != nullptr)) {
+        switch (readChoice(tips, extra)) {
             case kGoOn:
-                return -1;
+                return {};
             case kAdvice:
                 // Straight back to the hand: the advice is for this card.
                 showAdvice(*view);
-                return -1;
+                return {};
             case kRules:
                 showRules();
                 print("\n\n", pressAnyKey());
@@ -177,13 +187,14 @@ int runMenuFor(const View* view, const KeptGame* kept, const std::string* table,
                     throw GameAbandoned{};
                 }
                 break;
-            case kLast:
-                if (kept != nullptr) {
-                    saveAndLeave(*kept);
-                } else if (const int seat = chooseSeat(*seats); seat >= 0) {
-                    return seat;
-                }
+            case kSave:
+                saveAndLeave(*kept);
                 break;
+            case kHandOver:
+                if (const int seat = chooseSeat(*seats); seat >= 0) return {seat, false};
+                break;
+            case kTalk:
+                return {-1, true};
         }
     }
 }
@@ -207,7 +218,7 @@ void runGameMenu(const Game* game, const KeptGame* kept) {
 
 void runSeatMenu(const View* view, const KeptGame* kept) { runMenuFor(view, kept, nullptr); }
 
-int runTableMenu(const View* view, const std::string& table, const std::vector<std::string>* seats) {
+TableMenuChoice runTableMenu(const View* view, const std::string& table, const std::vector<std::string>* seats) {
     return runMenuFor(view, nullptr, &table, seats);
 }
 

@@ -26,12 +26,19 @@ void runGameMenu(const Game* game, const KeptGame* kept = nullptr);
 // The same from what the seat knows, null for none: at a table of
 // terminals the seat's view is all a client has of the game.
 void runSeatMenu(const View* view, const KeptGame* kept = nullptr);
+// What a seat at a shared table left its menu for: the seat the host
+// chose to hand to a computer (-1 for none), or a line to say there.
+struct TableMenuChoice {
+    int handOver = -1;
+    bool talk = false;
+};
 // The menu of a seat at a shared table, which goes on playing meanwhile:
-// headed with the table's name, an entry leaves the table
-// (GameAbandoned). Tips only with a view. Given the host's seats (a name
-// for each that can be handed to a computer, else empty), the last entry
-// chooses one: its index comes back, else -1.
-int runTableMenu(const View* view, const std::string& table, const std::vector<std::string>* seats = nullptr);
+// headed with the table's name, an entry leaves the table (GameAbandoned)
+// and the last says a line to the table. Tips only with a view. Given the
+// host's seats (a name for each that can be handed to a computer, else
+// empty), an entry before the last chooses one.
+TableMenuChoice runTableMenu(const View* view, const std::string& table,
+                             const std::vector<std::string>* seats = nullptr);
 
 // What the hard level makes of the seat's hand, as the tips show it: the
 // chance to win after each card and the card it would lay, from the seat's

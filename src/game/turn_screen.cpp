@@ -377,12 +377,25 @@ void drawSeatHeading(const std::string& name) {
     print("\n");
 }
 
-void drawTurnScreen(const SeatView& view, const std::string& below, bool withinWindow) {
+std::string talkLines(const std::vector<std::string>& lines, int rows) {
+    std::string shown;
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        const std::string more = *line + "\n" + shown;
+        if (rowsTaken("\n" + more) > rows) break;
+        shown = more;
+    }
+    return shown.empty() ? "" : "\n" + shown;
+}
+
+std::string talkPrompt() { return _("Säg till bordet (Escape ångrar): "); }
+
+void drawTurnScreen(const SeatView& view, const std::string& below, bool withinWindow, const TableTalk& talk) {
     const std::string table = turnLine(view) + "\n\n" +
                               emphasizedLine(sumEmphasis(view.tableSum), formatted(_("Bordssumma: %d\n"), view.tableSum)) +
                               (view.showTable ? tableLines(view)
                                               : formatted(_("Antal spelmarker: %d\n"), view.chips[view.seat]));
-    const bool prompt = ownTurn(view) && !view.out[view.seat];
+    const bool prompt = talk.asking || (ownTurn(view) && !view.out[view.seat]);
+    const std::string promptText = talk.asking ? talkPrompt() : std::string(_("Lägg kort nummer: "));
     // A seat that is out has no hand to show, nor has one who watches.
     const bool hand = !view.watching && !view.out[view.seat];
     const int rows = windowRows();
@@ -422,7 +435,7 @@ void drawTurnScreen(const SeatView& view, const std::string& below, bool withinW
                 withinWindow));
         }
         print(packed, cards, tight);
-        if (prompt) print(_("Lägg kort nummer: "));
+        if (prompt) print(promptText);
     } else {
         print("\n", news, news.empty() ? "" : "\n", table);
         if (hand) {
@@ -432,11 +445,12 @@ void drawTurnScreen(const SeatView& view, const std::string& below, bool withinW
                 print(position, ": ", handFace(view, position), "\n");
             }
         }
-        print(below);
-        if (prompt) print("\n", _("Lägg kort nummer: "));
+        const int newsRows = news.empty() ? 0 : rowsTaken(news) + 1;
+        print(talkLines(talk.lines, rows - fullRows - newsRows), below);
+        if (prompt) print("\n", promptText);
     }
     if (hand) showingSecret();
-    redrawWith([view, below, withinWindow] { drawTurnScreen(view, below, withinWindow); });
+    redrawWith([view, below, withinWindow, talk] { drawTurnScreen(view, below, withinWindow, talk); });
 }
 
 std::string wentOutLines(const std::string& name, const PublicCard& card) {
@@ -448,7 +462,7 @@ std::string wentOutLines(const std::string& name, const PublicCard& card) {
 }
 
 void drawEndScreen(const SeatView& view, const std::string& top, const std::string& footnote,
-                   const std::string& after, bool withinWindow) {
+                   const std::string& after, bool withinWindow, const TableTalk& talk) {
     const int won = view.seat;
     // Each seat by who held it then: the winner at the end, the others
     // when they went out.
@@ -490,9 +504,14 @@ void drawEndScreen(const SeatView& view, const std::string& top, const std::stri
         const std::string rest = standings + notes;
         print(winnerLine, title, "\n", underline, "\n", rest.substr(0, rest.size() - 1));
     } else {
+        const std::string said = talkLines(talk.lines, newsRows - (lines.empty() ? 0 : rowsTaken(lines) + 1));
         print("\n", top, top.empty() ? "" : "\n", lines, lines.empty() ? "" : "\n");
         print(full.substr(top.empty() ? 1 : top.size() + 2));
+        // After the separator's open line, and left open as it was.
+        if (!said.empty()) print("\n", said.substr(0, said.size() - 1));
     }
     print(after);
-    redrawWith([view, top, footnote, after, withinWindow] { drawEndScreen(view, top, footnote, after, withinWindow); });
+    redrawWith([view, top, footnote, after, withinWindow, talk] {
+        drawEndScreen(view, top, footnote, after, withinWindow, talk);
+    });
 }

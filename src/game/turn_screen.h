@@ -4,8 +4,23 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "seat_view.h"
+
+// What has been said at a shared table, the latest last, and whether the
+// person is typing a line to say there now.
+struct TableTalk {
+    std::vector<std::string> lines;
+    bool asking = false;
+};
+
+// The latest of the lines that fit in the rows, in the order said, after a
+// blank line; nothing when not even the latest fits. What was said is the
+// first to give way on a screen with too few rows.
+std::string talkLines(const std::vector<std::string>& lines, int rows);
+// The prompt for a line to say to the table.
+std::string talkPrompt();
 
 // "Spelare 3", "Spelare 3 (dator)", or the name chosen at a shared table,
 // with " (dator)" while a computer plays a person's seat.
@@ -25,8 +40,11 @@ void drawSeatHeading(const std::string& name);
 // whatever the news, a table's screens, which are drawn anew whenever the
 // table changes, at the cost of older news; without it the news keeps
 // what cost chips, as the one-keyboard game has always shown it. The hand
-// is a secret from here on.
-void drawTurnScreen(const SeatView& view, const std::string& below = "", bool withinWindow = false);
+// is a secret from here on. What was said at the table comes after the
+// hand in the rows the rest leaves free; while a line is typed, its
+// prompt takes the card prompt's place.
+void drawTurnScreen(const SeatView& view, const std::string& below = "", bool withinWindow = false,
+                    const TableTalk& talk = {});
 
 // How the person at this keyboard in the seat went out with the card: the
 // card, the sum and why it cost what no chip was left to pay.
@@ -37,5 +55,7 @@ std::string wentOutLines(const std::string& name, const PublicCard& card);
 // winner, the standings, the footnote, and after them what follows,
 // condensed to the window (withinWindow as for the turn screen). With
 // nothing to follow, two rows are left for the pause the caller writes.
+// What was said at the table comes before what follows, in the rows the
+// rest leaves free.
 void drawEndScreen(const SeatView& view, const std::string& top, const std::string& footnote = "",
-                   const std::string& after = "", bool withinWindow = false);
+                   const std::string& after = "", bool withinWindow = false, const TableTalk& talk = {});

@@ -27,6 +27,9 @@ namespace {
 constexpr const char* kProgram = "karbunga77: ";
 // What is told of the table below the screen: the latest few.
 constexpr std::size_t kNoticesShown = 3;
+// The lines said at the table that are kept for the screens: the latest
+// few, as many of them shown as the window has rows for.
+constexpr std::size_t kSaidKept = 4;
 // A table whose deals a seed fixes says so wherever its cards are shown.
 const char* const kFixedDeal = N_("Fast giv: alla kort kan räknas ut");
 
@@ -48,6 +51,10 @@ struct Place {
     Watch watch;
     End end;
     std::deque<std::string> notices;
+    // What was said at the table, "anna: hej", the latest last.
+    std::vector<std::string> said;
+    // The person is typing a line to say.
+    bool saying = false;
     // How many views and ends have come: a card sent is answered by one.
     unsigned updates = 0;
     // The hand position of the card just laid, and the hand it was laid
@@ -82,6 +89,12 @@ void sendFrame(const Place& seat, MessageType type, const std::string& body) {
     }
 }
 
+// Told to the person alone, by this terminal or by the table.
+std::string notSaidText() {
+    return formatted(_("Raden sades inte: den får ha högst %d tecken och inga styrtecken eller osynliga tecken."),
+                     static_cast<int>(kMaxSaidCharacters));
+}
+
 std::string noticeText(const Notice& notice) {
     const char* name = notice.name.c_str();
     switch (notice.kind) {
@@ -97,6 +110,8 @@ std::string noticeText(const Notice& notice) {
         case NoticeKind::StoppedWatching: return formatted(_("%s slutade titta på."), name);
         case NoticeKind::HandedOver:
             return formatted(_("Värden lät en dator spela för %s tills %s trycker på en tangent."), name, name);
+        case NoticeKind::NotSaid: return notSaidText();
+        case NoticeKind::TalkingTooFast: return _("Du har sagt mycket på kort tid; vänta en stund innan nästa rad.");
     }
     return "";
 }
@@ -153,6 +168,13 @@ void apply(Place& seat, const Frame& frame) {
             ok = decodeNotice(frame.body, notice);
             seat.notices.push_back(noticeText(notice));
             if (seat.notices.size() > kNoticesShown) seat.notices.pop_front();
+            break;
+        }
+        case MessageType::Said: {
+            Said said;
+            ok = decodeSaid(frame.body, said);
+            seat.said.push_back(said.name + ": " + said.line);
+            if (seat.said.size() > kSaidKept) seat.said.erase(seat.said.begin());
             break;
         }
         default:
@@ -342,7 +364,10 @@ void drawLobby(const Place& seat) {
     const std::string watchers = watchersLine(lobby.watchers);
     // The host's keys for the computers go just above the prompt.
     const bool host = seated(lobby.standing) && lobby.you == lobby.host;
-    const std::string prompt = (host ? computersLine({lobby.computers, lobby.level}) + "\n" : "") + lobbyPrompt(lobby);
+    const std::string prompt = (host ? computersLine({lobby.computers, lobby.level}) + "\n" : "") +
+                               (seat.saying ? talkPrompt() : lobbyPrompt(lobby));
+    // What was said comes in whatever rows are left once the rest fits.
+    std::string said;
     const auto screenOf = [&](bool blanks, bool columns, std::size_t notices) {
         std::string noticeText;
         for (std::size_t index = seat.notices.size() - notices; index < seat.notices.size(); ++index) {
@@ -351,7 +376,7 @@ void drawLobby(const Place& seat) {
         const std::string gap = blanks ? "\n" : "";
         return top + gap + lobbySeatLines(lobby, columns) + (watchers.empty() ? "" : gap + watchers) +
                (tally.empty() ? "" : gap + tally) + gap + join + gap +
-               settings + (noticeText.empty() ? "" : gap + noticeText) + gap + prompt;
+               settings + said + (noticeText.empty() ? "" : gap + noticeText) + gap + prompt;
     };
     // The heading takes two rows.
     const int rows = windowRows() - 2;
@@ -362,6 +387,7 @@ void drawLobby(const Place& seat) {
     if (!fits()) blanks = false;
     if (!fits() && rowsTaken(lobbySeatLines(lobby, true)) < rowsTaken(lobbySeatLines(lobby, false))) columns = true;
     while (!fits() && notices > 0) --notices;
+    said = talkLines(seat.said, rows - rowsTaken(screenOf(blanks, columns, notices)));
     clearScreen();
     printHeading(formatted(_("Bordet %s"), lobby.table.c_str()));
     print(screenOf(blanks, columns, notices));
@@ -405,11 +431,11 @@ void drawGame(const Place& seat) {
         below += "\n" + std::string(_("En dator spelar för dig. Tryck på en tangent för att ta tillbaka platsen."));
     } else if (!myTurn(seat)) {
         below += "\n" + formatted(_("Väntar på %s …"), seatName(view, view.current).c_str()) + clockText(seat.turn) +
-                 _(" (Escape: meny)");
+                 _(" (Escape: meny, S: säg något)");
     } else if (seat.turn.secondsLeft >= 0) {
         below += "\n" + formatted(_("Tid kvar för turen: %d s"), seat.turn.secondsLeft) + "\n";
     }
-    drawTurnScreen(view, below, true);
+    drawTurnScreen(view, below, true, {seat.said, seat.saying});
 }
 
 // The game as one who watches sees it: whose turn it is, how long they
@@ -421,7 +447,7 @@ void drawWatching(const Place& seat) {
     below += noticeLines(seat) + "\n" + standingLine(seat.watch.standing) + "\n";
     below += formatted(_("Väntar på %s …"), seatName(view, view.current).c_str());
     below += seat.watch.secondsLeft < 0 ? "" : formatted(_(" (%d s kvar)"), seat.watch.secondsLeft);
-    drawTurnScreen(view, below + _(" (Escape: meny)"), true);
+    drawTurnScreen(view, below + _(" (Escape: meny, S: säg något)"), true, {seat.said, seat.saying});
 }
 
 void drawEnd(const Place& seat) {
@@ -430,7 +456,9 @@ void drawEnd(const Place& seat) {
     const bool host = seated(end.standing) && end.you == end.host;
     if (host) after += computersLine(end.computers) + "\n";
     after += "\n";
-    if (!seated(end.standing)) {
+    if (seat.saying) {
+        after += talkPrompt();
+    } else if (!seated(end.standing)) {
         after += standingLine(end.standing) + _(" Escape lämnar bordet.");
     } else if (seat.end.you == seat.end.host || seat.end.anyoneStarts) {
         after += _("Enter börjar ett nytt spel, Escape lämnar bordet.");
@@ -438,7 +466,7 @@ void drawEnd(const Place& seat) {
         const std::string& host = seat.end.winner.names[static_cast<std::size_t>(seat.end.host)];
         after += formatted(_("%s kan börja ett nytt spel. Escape lämnar bordet."), host.c_str());
     }
-    drawEndScreen(seat.end.winner, "", tallyText(seat.end.tally), after, true);
+    drawEndScreen(seat.end.winner, "", tallyText(seat.end.tally), after, true, {seat.said, false});
 }
 
 void draw(const Place& seat) {
@@ -499,8 +527,9 @@ bool openMenu(Place& seat) {
         const std::vector<std::string> seats = handableSeats(seat.turn);
         const bool host = playing && seat.turn.host == seat.turn.view.seat;
         const bool tips = playing && myTurn(seat) && seat.turn.tips;
-        const int handed = runTableMenu(tips ? &view : nullptr, seat.table, host ? &seats : nullptr);
-        if (handed >= 0) sendFrame(seat, MessageType::HandOver, encodeHandOver({handed}));
+        const TableMenuChoice chosen = runTableMenu(tips ? &view : nullptr, seat.table, host ? &seats : nullptr);
+        if (chosen.handOver >= 0) sendFrame(seat, MessageType::HandOver, encodeHandOver({chosen.handOver}));
+        seat.saying = chosen.talk;
     } catch (const GameAbandoned&) {
         staying = false;
     } catch (...) {
@@ -516,6 +545,15 @@ Level nextLevel(Level level) {
     return level == Level::Easy ? Level::Normal : level == Level::Normal ? Level::Hard : Level::Easy;
 }
 
+// In the lobby or at the end: a computer plays the person's seat.
+bool awayBetweenGames(const Place& seat) {
+    const bool lobby = seat.stage == Stage::Lobby;
+    if (!seated(lobby ? seat.lobby.standing : seat.end.standing)) return false;
+    const std::size_t you = static_cast<std::size_t>(lobby ? seat.lobby.you : seat.end.you);
+    return lobby ? seat.lobby.seats[you].computer
+                 : seat.end.winner.computer[you] && !seat.end.winner.names[you].empty();
+}
+
 // A key in the lobby or at the end: Enter starts for whoever may; the
 // host's +, - and N set the computers; at a seat a computer plays, a key
 // takes it back.
@@ -525,10 +563,7 @@ void betweenGames(Place& seat, const Key& key) {
     if (!seated(standing)) return;
     const int you = lobby ? seat.lobby.you : seat.end.you;
     const int host = lobby ? seat.lobby.host : seat.end.host;
-    const bool away = lobby ? seat.lobby.seats[static_cast<std::size_t>(you)].computer
-                            : seat.end.winner.computer[static_cast<std::size_t>(you)] &&
-                                  !seat.end.winner.names[static_cast<std::size_t>(you)].empty();
-    if (away) return sendFrame(seat, MessageType::Back, "");
+    if (awayBetweenGames(seat)) return sendFrame(seat, MessageType::Back, "");
     const bool starts = you == host || (lobby ? seat.lobby.anyoneStarts : seat.end.anyoneStarts);
     if (isEnter(key) && starts) return sendFrame(seat, lobby ? MessageType::Start : MessageType::Again, "");
     if (you != host || key.extended) return;
@@ -545,14 +580,37 @@ void betweenGames(Place& seat, const Key& key) {
     sendFrame(seat, MessageType::Computers, encodeComputers(computers));
 }
 
+// The line the person types, said to the table. One that cannot be shown
+// is not sent, and the person is told why; the table checks it again.
+void sayLine(Place& seat) {
+    std::string line;
+    const bool typed = readText(line, kMaxSaidCharacters);
+    seat.saying = false;
+    if (!typed || saidLineFault(line) == LineFault::Empty) return;
+    if (saidLineFault(line) != LineFault::None) {
+        seat.notices.push_back(notSaidText());
+        if (seat.notices.size() > kNoticesShown) seat.notices.pop_front();
+        return;
+    }
+    sendFrame(seat, MessageType::Say, encodeSay({line}));
+}
+
 // One key or one card from the person, or what the server sent meanwhile.
 // False when the person leaves the table.
 bool step(Place& seat) {
     draw(seat);
     try {
+        if (seat.saying) {
+            sayLine(seat);
+            return true;
+        }
         if (seat.stage == Stage::Playing && myTurn(seat)) {
-            const int choice = readNumber(true);
+            const int choice = readNumber(true, true);
             if (choice == kMenuKey) return openMenu(seat);
+            if (choice == kTalkKey) {
+                seat.saying = true;
+                return true;
+            }
             if (choice >= 1 && choice <= kHandSize) {
                 seat.laid = choice - 1;
                 seat.laidFrom = seat.turn.view.hand;
@@ -571,6 +629,11 @@ bool step(Place& seat) {
         const Key key = readKey();
         if (seat.stage == Stage::Playing && away(seat) && !isEscape(key)) {
             sendFrame(seat, MessageType::Back, "");
+            return true;
+        }
+        const bool between = seat.stage == Stage::Lobby || seat.stage == Stage::Ended;
+        if (isTalkKey(key) && !(between && awayBetweenGames(seat))) {
+            seat.saying = true;
             return true;
         }
         if (seat.stage == Stage::Playing || seat.stage == Stage::Watching) return !isEscape(key) || openMenu(seat);

@@ -19,6 +19,12 @@ struct Writer {
         byte(static_cast<int>(value.size()));
         bytes.append(value.substr(0, 255));
     }
+    // A text that may be longer than a byte can count.
+    void longText(std::string_view value) {
+        byte(static_cast<int>(value.size() >> 8));
+        byte(static_cast<int>(value.size()));
+        bytes.append(value.substr(0, 0xffff));
+    }
 };
 
 // Reads what a Writer wrote; any read past the end spoils it for good, and
@@ -47,8 +53,12 @@ struct Reader {
         return ok ? value : low;
     }
     bool flag() { return inRange(byte(), 0, 1) == 1; }
-    std::string text(std::size_t longest) {
-        const std::size_t length = static_cast<std::size_t>(byte());
+    std::string text(std::size_t longest) { return textOf(static_cast<std::size_t>(byte()), longest); }
+    std::string longText(std::size_t longest) {
+        const std::size_t high = static_cast<std::size_t>(byte());
+        return textOf(high << 8 | static_cast<std::size_t>(byte()), longest);
+    }
+    std::string textOf(std::size_t length, std::size_t longest) {
         if (!ok || length > longest || bytes.size() - at < length) {
             ok = false;
             return "";
@@ -61,8 +71,8 @@ struct Reader {
 };
 
 bool knownType(int type) {
-    return (type >= static_cast<int>(MessageType::Hello) && type <= static_cast<int>(MessageType::HandOver)) ||
-           (type >= static_cast<int>(MessageType::Refused) && type <= static_cast<int>(MessageType::Watch));
+    return (type >= static_cast<int>(MessageType::Hello) && type <= static_cast<int>(MessageType::Say)) ||
+           (type >= static_cast<int>(MessageType::Refused) && type <= static_cast<int>(MessageType::Said));
 }
 
 // The last of the engine's effects, Reverse (0) to Out.
@@ -310,6 +320,15 @@ NameFault personNameFault(std::string_view name) {
     return NameFault::None;
 }
 
+LineFault saidLineFault(std::string_view line) {
+    if (line.find_first_not_of(' ') == std::string_view::npos) return LineFault::Empty;
+    if (!printableText(line)) return LineFault::NotShown;
+    // Every byte of a well-formed character but its lead is 10xxxxxx.
+    const auto leads = std::count_if(line.begin(), line.end(),
+                                     [](char byte) { return (static_cast<unsigned char>(byte) & 0xc0) != 0x80; });
+    return static_cast<std::size_t>(leads) > kMaxSaidCharacters ? LineFault::TooLong : LineFault::None;
+}
+
 std::string wholeCharacters(std::string_view text, std::size_t most) {
     std::size_t end = std::min(most, text.size());
     // Back to the lead byte of a character the cut would split.
@@ -459,7 +478,7 @@ std::string encodeNotice(const Notice& notice) {
 
 bool decodeNotice(std::string_view body, Notice& notice) {
     Reader in{body};
-    notice.kind = static_cast<NoticeKind>(in.inRange(in.byte(), 1, static_cast<int>(NoticeKind::HandedOver)));
+    notice.kind = static_cast<NoticeKind>(in.inRange(in.byte(), 1, static_cast<int>(NoticeKind::TalkingTooFast)));
     notice.name = in.text(kMaxPersonName);
     return in.done() && validPersonName(notice.name);
 }
@@ -534,4 +553,30 @@ bool decodeHandOver(std::string_view body, HandOver& handOver) {
     Reader in{body};
     handOver.seat = in.inRange(in.byte(), 0, kMaxPlayers - 1);
     return in.done();
+}
+
+std::string encodeSay(const Say& say) {
+    Writer out;
+    out.longText(say.line);
+    return out.bytes;
+}
+
+bool decodeSay(std::string_view body, Say& say) {
+    Reader in{body};
+    say.line = in.longText(kMaxSaidBytes);
+    return in.done();
+}
+
+std::string encodeSaid(const Said& said) {
+    Writer out;
+    out.text(said.name);
+    out.longText(said.line);
+    return out.bytes;
+}
+
+bool decodeSaid(std::string_view body, Said& said) {
+    Reader in{body};
+    said.name = in.text(kMaxPersonName);
+    said.line = in.longText(kMaxSaidBytes);
+    return in.done() && validPersonName(said.name) && saidLineFault(said.line) == LineFault::None;
 }

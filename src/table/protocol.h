@@ -31,6 +31,10 @@ constexpr std::size_t kMaxPersonName = 32;
 constexpr std::size_t kMaxNews = 64;
 // The longest turn clock a table may have, in seconds.
 constexpr int kMaxTurnTime = 3600;
+// A line said to the table: at most this many characters, and so at most
+// four times as many bytes of UTF-8.
+constexpr std::size_t kMaxSaidCharacters = 200;
+constexpr std::size_t kMaxSaidBytes = 4 * kMaxSaidCharacters;
 
 enum class MessageType : std::uint8_t {
     // Client to server.
@@ -44,6 +48,8 @@ enum class MessageType : std::uint8_t {
     Computers = 6,
     // The host hands a person's seat to a computer.
     HandOver = 7,
+    // A line the person says to the table.
+    Say = 8,
     // Server to client.
     Refused = 16,
     Lobby = 17,
@@ -52,6 +58,8 @@ enum class MessageType : std::uint8_t {
     End = 20,
     // The game as one who watches sees it.
     Watch = 21,
+    // A line someone at the table said, for everyone there.
+    Said = 22,
 };
 
 struct Frame {
@@ -84,6 +92,14 @@ NameFault personNameFault(std::string_view name);
 // The text cut to at most that many bytes, never inside a character.
 std::string wholeCharacters(std::string_view text, std::size_t most);
 
+// What is wrong with a line to say to the table: nothing in it but blanks,
+// more than kMaxSaidCharacters characters, or a character that is no
+// UTF-8, a control character or one that shows nothing, which could
+// move a cursor, clear a screen or make one person's line look like
+// another's.
+enum class LineFault { None, Empty, TooLong, NotShown };
+LineFault saidLineFault(std::string_view line);
+
 // The first message of every client: which table, as whom, and what the
 // table is to be if this client opens it.
 struct Hello {
@@ -113,6 +129,17 @@ struct Hello {
 
 struct Lay {
     int position = 0;
+};
+
+// A line to say to the table, as typed; the table checks what it holds.
+struct Say {
+    std::string line;
+};
+
+// Who said what, checked as the table checks it before anyone is sent it.
+struct Said {
+    std::string name;
+    std::string line;
 };
 
 // SocketFailed: the table's own socket could not be made where asked.
@@ -230,6 +257,8 @@ struct Watch {
 
 // TimeUp: a computer laid a turn's cards for the person; Away: after two
 // such turns a computer plays the seat until its person presses a key.
+// NotSaid and TalkingTooFast go to the person alone whose line was not
+// passed on: it could not be shown, or they had said too much of late.
 enum class NoticeKind : std::uint8_t {
     Joined = 1,
     Left = 2,
@@ -243,6 +272,8 @@ enum class NoticeKind : std::uint8_t {
     StoppedWatching = 9,
     // The host handed the seat to a computer.
     HandedOver = 10,
+    NotSaid = 11,
+    TalkingTooFast = 12,
 };
 
 // Something that happened at the table that every person there is told.
@@ -275,6 +306,8 @@ std::string encodeEnd(const End& end);
 std::string encodeWatch(const Watch& watch);
 std::string encodeComputers(const ComputerSetting& setting);
 std::string encodeHandOver(const HandOver& handOver);
+std::string encodeSay(const Say& say);
+std::string encodeSaid(const Said& said);
 
 // Each true only for a body that is exactly one well-formed message.
 bool decodeHello(std::string_view body, Hello& hello);
@@ -288,3 +321,7 @@ bool decodeEnd(std::string_view body, End& end);
 bool decodeWatch(std::string_view body, Watch& watch);
 bool decodeComputers(std::string_view body, ComputerSetting& setting);
 bool decodeHandOver(std::string_view body, HandOver& handOver);
+// A line of at most kMaxSaidBytes, whatever it holds.
+bool decodeSay(std::string_view body, Say& say);
+// Only a line that shows as it is, from a name a person could have.
+bool decodeSaid(std::string_view body, Said& said);

@@ -405,6 +405,17 @@ std::string uniqueName(const Table& table, const std::string& name) {
     }
 }
 
+// True, and one taken, when the bucket holds one: it holds at most most,
+// and fills by one every every milliseconds.
+bool takeFrom(Bucket& bucket, Millis now, double most, Millis every) {
+    const double gained = static_cast<double>(now - bucket.at) / static_cast<double>(every);
+    bucket.left = std::min(most, bucket.left + std::max(0.0, gained));
+    bucket.at = now;
+    if (bucket.left < 1) return false;
+    bucket.left -= 1;
+    return true;
+}
+
 // An account may sit down this many times at once, and once more for
 // each second since.
 constexpr double kJoinsAtOnce = 8;
@@ -414,12 +425,47 @@ constexpr Millis kJoinEvery = 1000;
 bool mayJoin(Table& table, uid_t user, Millis now) {
     auto found = std::find_if(table.arrivals.begin(), table.arrivals.end(),
                               [&](const Arrivals& arrivals) { return arrivals.user == user; });
-    if (found == table.arrivals.end()) found = table.arrivals.insert(table.arrivals.end(), {user, kJoinsAtOnce, now});
-    const double gained = static_cast<double>(now - found->at) / kJoinEvery;
-    found->joins = std::min(kJoinsAtOnce, found->joins + std::max(0.0, gained));
-    found->at = now;
-    if (found->joins < 1) return false;
-    found->joins -= 1;
+    if (found == table.arrivals.end()) found = table.arrivals.insert(table.arrivals.end(), {user, {kJoinsAtOnce, now}});
+    return takeFrom(found->joins, now, kJoinsAtOnce, kJoinEvery);
+}
+
+// A person may say this many lines at once, and one more for every few
+// seconds since: a conversation goes on, a flood is held back.
+constexpr double kLinesAtOnce = 4;
+constexpr Millis kLineEvery = 3000;
+
+// True, and one line taken, when the person may say one now. Those who
+// have had time to fill their bucket again are forgotten, so the list
+// holds only the people talking of late.
+bool mayTalk(Table& table, uid_t user, const std::string& name, Millis now) {
+    std::vector<Talker>& talkers = table.talkers;
+    talkers.erase(std::remove_if(talkers.begin(), talkers.end(),
+                                 [&](const Talker& talker) {
+                                     return now - talker.lines.at >= static_cast<Millis>(kLinesAtOnce) * kLineEvery;
+                                 }),
+                  talkers.end());
+    auto found = std::find_if(talkers.begin(), talkers.end(),
+                              [&](const Talker& talker) { return talker.user == user && talker.name == name; });
+    if (found == talkers.end()) found = talkers.insert(talkers.end(), {user, name, {kLinesAtOnce, now}});
+    return takeFrom(found->lines, now, kLinesAtOnce, kLineEvery);
+}
+
+// A line from the person at the connection, seated or watching, goes to
+// everyone at the table, the one who said it too, so that all see the
+// same conversation; a line that cannot be shown as it is, or one too
+// many of late, is told to its sayer alone. False for a broken frame.
+bool sayLine(Table& table, int client, const std::string& name, uid_t user, const Frame& frame, Outbox& out) {
+    Say said;
+    if (!decodeSay(frame.body, said)) return false;
+    if (saidLineFault(said.line) != LineFault::None) {
+        say(out, client, MessageType::Notice, encodeNotice({NoticeKind::NotSaid, name}));
+    } else if (!mayTalk(table, user, name, table.now)) {
+        say(out, client, MessageType::Notice, encodeNotice({NoticeKind::TalkingTooFast, name}));
+    } else {
+        const std::string body = encodeSaid({name, said.line});
+        for (const TableSeat& seat : table.seats) say(out, seat.client, MessageType::Said, body);
+        for (const Watcher& watcher : table.watchers) say(out, watcher.client, MessageType::Said, body);
+    }
     return true;
 }
 
@@ -742,7 +788,12 @@ void comeBack(Table& table, int seat, Outbox& out) {
 bool takeMessage(Table& table, int client, const Frame& frame, Millis now, Outbox& out) {
     table.now = now;
     const int seat = seatOf(table, client);
-    if (seat < 0) return takeFromWatcher(frame);
+    if (seat < 0) {
+        const int watching = watcherOf(table, client);
+        if (watching < 0 || frame.type != MessageType::Say) return takeFromWatcher(frame);
+        const Watcher& watcher = table.watchers[static_cast<std::size_t>(watching)];
+        return sayLine(table, client, watcher.name, watcher.user, frame, out);
+    }
     TableSeat& at = table.seats[static_cast<std::size_t>(seat)];
     const bool starts = seat == table.host || table.anyoneStarts;
     switch (frame.type) {
@@ -760,6 +811,7 @@ bool takeMessage(Table& table, int client, const Frame& frame, Millis now, Outbo
             return true;
         case MessageType::Computers: return setComputers(table, seat == table.host, frame, out);
         case MessageType::HandOver: return handOver(table, seat == table.host, frame, out);
+        case MessageType::Say: return sayLine(table, client, at.name, at.user, frame, out);
         case MessageType::Lay: {
             Lay lay;
             if (!decodeLay(frame.body, lay)) return false;

@@ -45,14 +45,27 @@ constexpr std::size_t kMaxWatchers = 64;
 // Milliseconds on the system's steady clock.
 using Millis = std::int64_t;
 
-// How often an account has sat down at a table of late: a bucket that
-// holds a few joins and fills again slowly, so that friends arriving
-// together all sit down, and a loop of joins and leaves cannot bury the
-// people at the table in notices.
+// A bucket that holds a few of something and fills again slowly: a burst
+// of them is fine, a steady stream is held to the rate it fills at.
+struct Bucket {
+    double left = 0;
+    Millis at = 0;
+};
+
+// How often an account has sat down at a table of late, so that friends
+// arriving together all sit down, and a loop of joins and leaves cannot
+// bury the people at the table in notices.
 struct Arrivals {
     uid_t user = 0;
-    double joins = 0;
-    Millis at = 0;
+    Bucket joins;
+};
+
+// How much a person has said of late, by account and name: a person
+// who leaves and comes back finds the bucket as they left it.
+struct Talker {
+    uid_t user = 0;
+    std::string name;
+    Bucket lines;
 };
 
 struct Table {
@@ -88,6 +101,7 @@ struct Table {
     bool waiting = false;
     unsigned generation = 0;
     std::vector<Arrivals> arrivals;
+    std::vector<Talker> talkers;
     // The games played here and who won them; the next game's first seat
     // follows from how many there have been.
     Tally tally;

@@ -132,6 +132,55 @@ INSTANTIATE_TEST_SUITE_P(
                     EditCase{"AccentedLetterTakesOne", "é\x7f" "6\n", 6, "é\b \b6\n"}),
     [](const testing::TestParamInfo<EditCase>& info) { return std::string(info.param.name); });
 
+// A line of text keeps every character as typed, edited as a number's
+// line is, and takes no more characters than asked for, however many
+// bytes each has; a lone Escape drops it.
+TEST(LineChannel, TextIsReadWholeUpToItsLimit) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::size_t most;
+        bool taken;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"words", "hej på dig!\n", 200, true, "hej på dig!"},
+        {"erased", "hej\x7f\x7få\n", 200, true, "hå"},
+        {"tab", "a\tb\n", 200, true, "a b"},
+        {"control keys", "a\x01\x02" "b\n", 200, true, "ab"},
+        {"limit of wide characters", "åäö日👍x\n", 4, true, "åäö日"},
+        {"limit reached, erased, typed", "abc\x7f" "de\n", 3, true, "abd"},
+        {"escape", "hej\x1b", 200, false, ""},
+        {"function key one", "hej\x1bOP", 200, false, ""},
+        {"the talk key is a letter here", "säg\n", 200, true, "säg"},
+    };
+    for (const Case& c : cases) {
+        resetAll(1, true);
+        scriptType(c.typed);
+        scriptPause();
+        scriptType("\n");
+        std::string text = "unread";
+        EXPECT_EQ(readText(text, c.most), c.taken) << c.what;
+        if (c.taken) {
+            EXPECT_EQ(text, c.text) << c.what;
+        }
+    }
+}
+
+// At a number prompt that asks for it, the talk key ends the line at
+// once, dropping what was typed, as a menu key does; elsewhere an S is
+// only a letter that spoils a number.
+TEST(LineChannel, TheTalkKeyEndsANumberLineWhereAsked) {
+    resetAll(1, true);
+    scriptType("2s3\nS4\n4s\n5\n");
+    EXPECT_EQ(readNumber(true, true), kTalkKey);
+    EXPECT_EQ(readNumber(true, true), 3);
+    EXPECT_EQ(readNumber(true, true), kTalkKey);
+    EXPECT_EQ(readNumber(true, true), 4);
+    EXPECT_EQ(readNumber(true), kNotANumber);
+    EXPECT_EQ(readNumber(true), 5);
+}
+
 TEST(LineChannel, NoEchoFromAPipe) {
     resetAll(1, false);
     scriptType("1\x7f" "2\n");

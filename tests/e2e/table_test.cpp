@@ -520,7 +520,7 @@ std::string screenFault(std::string screen, int rows, int columns) {
     }
     if (taken > rows) return std::to_string(taken) + " rows";
     const std::string flat = flattened(screen);
-    for (const std::string& last : {kPrompt, std::string("(Escape: meny)"), std::string("Escape lämnar bordet."),
+    for (const std::string& last : {kPrompt, std::string("(Escape: meny, S: säg något)"), std::string("Escape lämnar bordet."),
                                     std::string("för att ta tillbaka platsen.")}) {
         if (endsWith(flat, last)) return "";
     }
@@ -1671,6 +1671,66 @@ TEST(Tables, ASeededTableSaysItsDealIsFixed) {
         }
         EXPECT_GT(screens, 1u);
     }
+}
+
+// A line said at a table reaches the other seat: from the lobby, with S
+// at one's own card prompt and from the table's menu. One holding a
+// control character never leaves the sayer's terminal, and a flood is
+// held back with a line to the one flooding.
+TEST(Tables, ALineSaidReachesTheOtherSeat) {
+    Runtime runtime;
+    auto seats = seatPeople(runtime, {"anna", "bo"}, {"--seed=11", "--turn-time=0"});
+    Seat& anna = *seats[0];
+    Seat& bo = *seats[1];
+    const std::string ask = "Säg till bordet (Escape ångrar): ";
+    bo.type("s");
+    ASSERT_TRUE(bo.screenShows(ask)) << bo.screen();
+    bo.type("hej anna, kör vi? 👋\r");
+    ASSERT_TRUE(anna.screenShows("bo: hej anna, kör vi? 👋\n")) << anna.screen();
+    EXPECT_TRUE(bo.screenShows("bo: hej anna, kör vi? 👋\n")) << bo.screen();
+
+    anna.type("\r");
+    ASSERT_TRUE(anna.screenShows(kPrompt)) << anna.screen();
+    ASSERT_TRUE(bo.screenShows("(Escape: meny, S: säg något)")) << bo.screen();
+    // Someone who only watches hears the table too.
+    Seat eva(runtime, tableArgs("eva", {"--watch"}));
+    ASSERT_TRUE(eva.screenShows("Du tittar på")) << eva.screen();
+    anna.type("S");
+    ASSERT_TRUE(anna.screenShows(ask)) << anna.screen();
+    anna.type("ja!\r");
+    ASSERT_TRUE(bo.screenShows("bo: hej anna, kör vi? 👋\nanna: ja!\n")) << bo.screen();
+    ASSERT_TRUE(eva.screenShows("anna: ja!\n")) << eva.screen();
+    // Her card prompt is back, with what was said above it.
+    ASSERT_TRUE(anna.screenShows("anna: ja!\n")) << anna.screen();
+    ASSERT_TRUE(anna.screenShows(kPrompt)) << anna.screen();
+
+    // A C1 control character that would start a terminal's sequence.
+    bo.type("s");
+    ASSERT_TRUE(bo.screenShows(ask));
+    bo.type("\xc2\x9b" "2J oj\r");
+    ASSERT_TRUE(bo.screenShows("Raden sades inte: den får ha högst 200 tecken och inga styrtecken")) << bo.screen();
+
+    bo.type("\x1b");
+    ASSERT_TRUE(bo.screenShows("4. Säg något till bordet\n")) << bo.screen();
+    bo.type("4\r");
+    ASSERT_TRUE(bo.screenShows(ask)) << bo.screen();
+    bo.type("från menyn\r");
+    ASSERT_TRUE(anna.screenShows("bo: från menyn\n")) << anna.screen();
+    EXPECT_EQ(anna.shown().find("2J oj"), std::string::npos);
+
+    std::string flood;
+    for (int line = 1; line <= 8; ++line) flood += "sflod " + std::to_string(line) + "\r";
+    bo.type(flood);
+    ASSERT_TRUE(bo.screenShows("Du har sagt mycket på kort tid; vänta en stund innan nästa rad.")) << bo.screen();
+    ASSERT_TRUE(anna.screenShows("bo: flod 1\n")) << anna.screen();
+    anna.drain(1000);
+    EXPECT_EQ(anna.shown().find("bo: flod 8"), std::string::npos) << anna.screen();
+
+    for (Seat* seat : {&anna, &bo, &eva}) {
+        seat->signal(SIGKILL);
+        seat->waitForExit();
+    }
+    EXPECT_TRUE(runtime.serverGone());
 }
 
 }  // namespace

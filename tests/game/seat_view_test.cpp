@@ -374,4 +374,69 @@ INSTANTIATE_TEST_SUITE_P(Windows, TurnScreenResize,
                                          ResizeCase{"Wide", 50, 200}),
                          [](const testing::TestParamInfo<ResizeCase>& info) { return std::string(info.param.name); });
 
+// What was said at a table takes only the rows the screen leaves free:
+// the latest lines that fit, after the hand and before the prompt, and
+// nothing at all where rows are short. The rest of the screen is as it
+// would be without them.
+TEST(TableTalkOnScreen, SaidLinesTakeOnlyTheRowsLeftFree) {
+    const std::string longLine = "bo: det här är en lång rad som tar mer än en rad i ett fönster som är åttio "
+                                 "kolumner brett, minst två";
+    const TableTalk talk{{"anna: hej allihop", longLine, "cilla: ok"}, false};
+    struct Case {
+        int rows;
+        int columns;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {40, 80,
+         "\nanna: hej allihop\nbo: det här är en lång rad som tar mer än en rad i ett fönster som är åttio\n"
+         "kolumner brett, minst två\ncilla: ok\n"},
+        {33, 80,
+         "\nbo: det här är en lång rad som tar mer än en rad i ett fönster som är åttio\n"
+         "kolumner brett, minst två\ncilla: ok\n"},
+        {32, 80, "\ncilla: ok\n"},
+        {30, 80, ""},
+        {24, 80, ""},
+        {20, 60, ""},
+    };
+    for (const Case& c : cases) {
+        resetAll();
+        scriptWindow(c.rows, c.columns);
+        drawTurnScreen(busyRound(), "", true);
+        flushOutput();
+        const std::string plain = screensOf(scriptOutput()).back();
+        resetAll();
+        scriptWindow(c.rows, c.columns);
+        drawTurnScreen(busyRound(), "", true, talk);
+        flushOutput();
+        const std::string screen = screensOf(scriptOutput()).back();
+        std::string expected = plain;
+        expected.insert(plain.rfind("\nLägg kort nummer: "), c.shown);
+        EXPECT_EQ(screen, expected) << c.rows << "x" << c.columns;
+        EXPECT_LE(extentOf(screen).first, c.rows) << c.rows << "x" << c.columns;
+        EXPECT_EQ(screen.rfind("Karbunga 77 :: Spelare 1\n", 0), 0u);
+    }
+}
+
+// While a line is typed its prompt takes the card prompt's place, on the
+// seat's own turn and while it waits.
+TEST(TableTalkOnScreen, TheLineBeingTypedHasThePromptsPlace) {
+    for (int current : {0, 3}) {
+        for (int rows : {40, 20}) {
+            SeatView view = busyRound();
+            view.current = current;
+            resetAll();
+            scriptWindow(rows, 80);
+            drawTurnScreen(view, "", true, {{"anna: hej"}, true});
+            flushOutput();
+            const std::string screen = screensOf(scriptOutput()).back();
+            EXPECT_TRUE(screen.size() >= talkPrompt().size() &&
+                        screen.compare(screen.size() - talkPrompt().size(), std::string::npos, talkPrompt()) == 0)
+                << screen;
+            EXPECT_EQ(screen.find("Lägg kort nummer"), std::string::npos) << screen;
+            EXPECT_LE(extentOf(screen).first, rows) << screen;
+        }
+    }
+}
+
 }  // namespace

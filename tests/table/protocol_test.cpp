@@ -102,6 +102,8 @@ std::vector<Sample> samples() {
         {"Computers", encodeComputers({3, Level::Hard}),
          [](std::string_view b) { ComputerSetting m; return decodeComputers(b, m); }},
         {"HandOver", encodeHandOver({7}), [](std::string_view b) { HandOver m; return decodeHandOver(b, m); }},
+        {"Say", encodeSay({"hej på er"}), [](std::string_view b) { Say m; return decodeSay(b, m); }},
+        {"Said", encodeSaid({"Åsa", "hej på er"}), [](std::string_view b) { Said m; return decodeSaid(b, m); }},
     };
 }
 
@@ -168,6 +170,82 @@ TEST(TableProtocol, MessagesComeBackAsTheyWent) {
     Lay lay;
     ASSERT_TRUE(decodeLay(encodeLay({2}), lay));
     EXPECT_EQ(lay.position, 2);
+
+    Say say;
+    ASSERT_TRUE(decodeSay(encodeSay({"vem börjar? 👍"}), say));
+    EXPECT_EQ(say.line, "vem börjar? 👍");
+    Said said;
+    ASSERT_TRUE(decodeSaid(encodeSaid({"Örjan", "jag! 日曜日"}), said));
+    EXPECT_EQ(said.name, "Örjan");
+    EXPECT_EQ(said.line, "jag! 日曜日");
+}
+
+// A line is counted in characters, not bytes: 200 of them whatever their
+// width in UTF-8, and no more; what cannot be shown as it is, is told
+// apart from what is too long.
+TEST(TableProtocol, SaidLinesAreCheckedByTheirCharacters) {
+    const auto times = [](const std::string& character, int count) {
+        std::string text;
+        for (int index = 0; index < count; ++index) text += character;
+        return text;
+    };
+    struct Case {
+        std::string line;
+        LineFault fault;
+    };
+    const Case cases[] = {
+        {"hej", LineFault::None},
+        {" hej ", LineFault::None},
+        {times("a", 200), LineFault::None},
+        {times("ä", 200), LineFault::None},
+        {times("日", 200), LineFault::None},
+        {times("\xf0\x9f\x83\x8f", 200), LineFault::None},
+        {times("a", 201), LineFault::TooLong},
+        {times("ä", 201), LineFault::TooLong},
+        {times("\xf0\x9f\x83\x8f", 201), LineFault::TooLong},
+        {"", LineFault::Empty},
+        {"    ", LineFault::Empty},
+        {"hej\x1b[2J", LineFault::NotShown},
+        {"a\nb", LineFault::NotShown},
+        {"\xc2\x9b" "2J", LineFault::NotShown},
+        {"\xe2\x80\xae" "anna", LineFault::NotShown},
+        {"\xff", LineFault::NotShown},
+        {times("a", 300) + "\x07", LineFault::NotShown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(saidLineFault(c.line), c.fault) << c.line.size() << " bytes: " << c.line;
+}
+
+// The server takes a line of any characters within the byte bound, and
+// judges it itself; a client takes only a line that shows as it is, from
+// a name a person could have.
+TEST(TableProtocol, SaidLinesAreBoundedAndCheckedOnTheWayIn) {
+    Say say;
+    EXPECT_TRUE(decodeSay(encodeSay({std::string(kMaxSaidBytes, 'x')}), say));
+    EXPECT_FALSE(decodeSay(encodeSay({std::string(kMaxSaidBytes + 1, 'x')}), say));
+    EXPECT_TRUE(decodeSay(encodeSay({"a\x1b[2J"}), say));
+    EXPECT_EQ(say.line, "a\x1b[2J");
+    // The largest line the server sends, from the longest name, fits a frame.
+    std::string widest;
+    for (std::size_t index = 0; index < kMaxSaidCharacters; ++index) widest += "\xf0\x9f\x83\x8f";
+    const std::string body = encodeSaid({std::string(kMaxPersonName, 'a'), widest});
+    EXPECT_LE(body.size(), kMaxBody);
+    Said said;
+    EXPECT_TRUE(decodeSaid(body, said));
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string line;
+    };
+    const Case refused[] = {
+        {"escape in the line", "anna", "hej\x1b]0;titel\x07"},
+        {"C1 control in the line", "anna", "\xc2\x9b" "2J"},
+        {"turned line", "anna", "\xe2\x80\xae" "jag vann"},
+        {"too long a line", "anna", std::string(kMaxSaidCharacters + 1, 'x')},
+        {"empty line", "anna", ""},
+        {"escape in the name", "\x1b[2J", "hej"},
+        {"empty name", "", "hej"},
+    };
+    for (const Case& c : refused) EXPECT_FALSE(decodeSaid(encodeSaid({c.name, c.line}), said)) << c.what;
 }
 
 // The largest view the server can send: eight seats with the longest

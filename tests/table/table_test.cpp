@@ -679,4 +679,185 @@ TEST(TableHost, TheHostHandsASeatToAComputer) {
     EXPECT_FALSE(table.seats[0].away);
 }
 
+// What the connection was sent of the lines said, as "name: line".
+std::vector<std::string> saidTo(const Outbox& out, int client) {
+    std::vector<std::string> lines;
+    for (const Letter& letter : out.letters) {
+        Said said;
+        if (letter.client == client && letter.type == MessageType::Said) {
+            EXPECT_TRUE(decodeSaid(letter.bytes.substr(kFrameHeader), said));
+            lines.push_back(said.name + ": " + said.line);
+        }
+    }
+    return lines;
+}
+
+Frame sayFrame(const std::string& line) { return frameOf(MessageType::Say, encodeSay({line})); }
+
+// Three people at a table without a clock, seated as clients 1 to 3, and
+// a computer in the fourth seat.
+Table talkingTable(Outbox& out) {
+    Hello opening = helloAs("anna");
+    opening.turnTime = 0;
+    opening.computers = 1;
+    Table table = openTable(1, opening, 1000);
+    RefusalReason reason{};
+    const char* names[] = {"anna", "bo", "cilla"};
+    for (int client = 1; client <= 3; ++client) {
+        EXPECT_TRUE(joinTable(table, client, 1000 + static_cast<uid_t>(client), helloAs(names[client - 1]), 0, out,
+                              reason));
+    }
+    return table;
+}
+
+// Whatever the table is doing, a line said reaches everyone there, the
+// sayer and those who watch too, and nothing is sent for the computer's
+// seat or for a seat whose person has left. One who watches may talk too.
+TEST(TableTalk, ALineReachesEveryoneAtTheTable) {
+    enum class When { Lobby, Playing, Ended, AfterOneLeft };
+    for (When when : {When::Lobby, When::Playing, When::Ended, When::AfterOneLeft}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        Outbox out;
+        Table table = talkingTable(out);
+        if (when != When::Lobby) {
+            ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+        }
+        Hello watching = helloAs("eva");
+        watching.watchOnly = true;
+        RefusalReason reason{};
+        ASSERT_TRUE(joinTable(table, 9, 1009, watching, 0, out, reason));
+        ASSERT_EQ(watcherOf(table, 9), 0);
+        if (when == When::Ended) playWithComputers(table, out);
+        if (when == When::AfterOneLeft) {
+            ASSERT_TRUE(leaveTable(table, 3, 0, out));
+        }
+        EXPECT_EQ(table.ended, when == When::Ended);
+        const std::vector<int> present =
+            when == When::AfterOneLeft ? std::vector<int>{1, 2, 9} : std::vector<int>{1, 2, 3, 9};
+        const struct {
+            int client;
+            std::string line;
+        } lines[] = {{2, "bo: hej på er, vem börjar? 👍"}, {9, "eva: jag tittar bara"}};
+        for (const auto& said : lines) {
+            out = Outbox{};
+            const std::string text = said.line.substr(said.line.find(": ") + 2);
+            ASSERT_TRUE(takeMessage(table, said.client, sayFrame(text), 10, out));
+            for (int client : {1, 2, 3, 9}) {
+                const bool there = std::find(present.begin(), present.end(), client) != present.end();
+                EXPECT_EQ(saidTo(out, client), there ? std::vector<std::string>{said.line} : std::vector<std::string>{})
+                    << "client " << client;
+            }
+            EXPECT_EQ(out.letters.size(), present.size());
+        }
+    }
+}
+
+// A line the table cannot show as it is, or one longer than 200
+// characters however few bytes they take, goes nowhere but back to its
+// sayer as a notice; 200 characters of any width get through whole.
+TEST(TableTalk, LinesThatCannotBeShownGoBackToTheSayer) {
+    std::string twoHundredWide;
+    for (int index = 0; index < 200; ++index) twoHundredWide += "ä";
+    std::string twoHundredCards;
+    for (int index = 0; index < 200; ++index) twoHundredCards += "\xf0\x9f\x83\x8f";
+    struct Case {
+        const char* what;
+        std::string line;
+        bool said;
+    };
+    const Case cases[] = {
+        {"plain", "god morgon", true},
+        {"200 two-byte characters", twoHundredWide, true},
+        {"200 four-byte characters", twoHundredCards, true},
+        {"200 ASCII characters", std::string(200, 'x'), true},
+        {"201 ASCII characters", std::string(201, 'x'), false},
+        {"201 two-byte characters", twoHundredWide + "ö", false},
+        {"clear screen", "hej\x1b[2J", false},
+        {"title change", "\x1b]0;du vann\x07", false},
+        {"bell", "pling\x07", false},
+        {"line break", "rad ett\nrad två", false},
+        {"carriage return", "allt\ringet", false},
+        {"tab", "a\tb", false},
+        {"delete", "ab\x7f", false},
+        {"C1 control sequence introducer", "\xc2\x9b" "2J", false},
+        {"right-to-left override", "\xe2\x80\xae" "jag vann", false},
+        {"zero-width space", "hej\xe2\x80\x8b", false},
+        {"cut-off character", "k\xc3", false},
+        {"overlong slash", "\xc0\xaf", false},
+        {"empty", "", false},
+        {"blanks only", "   ", false},
+    };
+    for (const Case& c : cases) {
+        Outbox out;
+        Table table = talkingTable(out);
+        out = Outbox{};
+        ASSERT_TRUE(takeMessage(table, 1, sayFrame(c.line), 0, out)) << c.what;
+        EXPECT_EQ(saidTo(out, 2), c.said ? std::vector<std::string>{"anna: " + c.line} : std::vector<std::string>{})
+            << c.what;
+        const std::vector<Notice> told = noticesIn(out, 1);
+        if (c.said) {
+            EXPECT_TRUE(told.empty()) << c.what;
+        } else {
+            ASSERT_EQ(told.size(), 1u) << c.what;
+            EXPECT_EQ(told[0].kind, NoticeKind::NotSaid) << c.what;
+            EXPECT_EQ(out.letters.size(), 1u) << c.what;
+        }
+    }
+}
+
+// A burst of lines gets through, a steady stream only at the rate the
+// table allows; each person has a rate of their own, and leaving and
+// coming back does not fill it again.
+TEST(TableTalk, FloodingIsHeldBack) {
+    Outbox out;
+    Table table = talkingTable(out);
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+    out = Outbox{};
+    for (int line = 0; line < 20; ++line) {
+        ASSERT_TRUE(takeMessage(table, 2, sayFrame("rad " + std::to_string(line)), 1000, out));
+    }
+    const std::vector<std::string> burst = saidTo(out, 1);
+    ASSERT_EQ(burst.size(), 4u);
+    EXPECT_EQ(burst.front(), "bo: rad 0");
+    EXPECT_EQ(burst.back(), "bo: rad 3");
+    const std::vector<Notice> toBo = noticesIn(out, 2);
+    EXPECT_EQ(toBo.size(), 16u);
+    for (const Notice& notice : toBo) EXPECT_EQ(notice.kind, NoticeKind::TalkingTooFast);
+    EXPECT_TRUE(noticesIn(out, 1).empty());
+    EXPECT_TRUE(noticesIn(out, 3).empty());
+
+    // Someone else is not held up by bo.
+    out = Outbox{};
+    ASSERT_TRUE(takeMessage(table, 3, sayFrame("lugn nu"), 1000, out));
+    EXPECT_EQ(saidTo(out, 1), std::vector<std::string>{"cilla: lugn nu"});
+
+    // Coming back under the same name finds the bucket as it was left.
+    out = Outbox{};
+    ASSERT_TRUE(leaveTable(table, 2, 1500, out));
+    RefusalReason reason{};
+    ASSERT_TRUE(joinTable(table, 2, 1002, helloAs("bo"), 1500, out, reason));
+    out = Outbox{};
+    ASSERT_TRUE(takeMessage(table, 2, sayFrame("tillbaka"), 1500, out));
+    EXPECT_TRUE(saidTo(out, 1).empty());
+    // One line more for each few seconds, and never more than the burst.
+    out = Outbox{};
+    ASSERT_TRUE(takeMessage(table, 2, sayFrame("en till"), 4000, out));
+    ASSERT_TRUE(takeMessage(table, 2, sayFrame("och en"), 4000, out));
+    EXPECT_EQ(saidTo(out, 1), std::vector<std::string>{"bo: en till"});
+    out = Outbox{};
+    for (int line = 0; line < 10; ++line) ASSERT_TRUE(takeMessage(table, 2, sayFrame("igen"), 600000, out));
+    EXPECT_EQ(saidTo(out, 1).size(), 4u);
+}
+
+// A frame that says more bytes than any line of 200 characters can take
+// is a broken client, dropped like any other.
+TEST(TableTalk, AnOversizedLineIsABrokenFrame) {
+    Outbox out;
+    Table table = talkingTable(out);
+    out = Outbox{};
+    EXPECT_FALSE(takeMessage(table, 1, sayFrame(std::string(kMaxSaidBytes + 1, 'x')), 0, out));
+    EXPECT_FALSE(takeMessage(table, 1, frameOf(MessageType::Say, "\x00"), 0, out));
+    EXPECT_TRUE(out.letters.empty());
+}
+
 }  // namespace
