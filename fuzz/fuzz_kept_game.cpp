@@ -11,9 +11,9 @@
 
 namespace {
 
-void readBack(std::string_view content) {
+void readBack(std::string_view content, int version) {
     KeptRecord record;
-    if (!readKept(content, record)) return;
+    if (!readKept(content, record, version)) return;
     const std::string written = keptContent(record);
     KeptRecord again;
     if (!readKept(written, again) || keptContent(again) != written) std::abort();
@@ -23,8 +23,10 @@ void readBack(std::string_view content) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    readBack(bytes);
-    std::string content;
-    if (openRecord(bytes, "kept-game", 1, content) == Opened::Good) readBack(content);
+    for (int version = kOldestKeptVersion; version <= kKeptVersion; ++version) {
+        readBack(bytes, version);
+        std::string content;
+        if (openRecord(bytes, "kept-game", version, content) == Opened::Good) readBack(content, version);
+    }
     return 0;
 }

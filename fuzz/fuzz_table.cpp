@@ -17,6 +17,16 @@ void roundTrip(const std::string& body, bool (*decode)(std::string_view, Message
     if (decode(body, message) && encode(message) != body) std::abort();
 }
 
+// A record's lines may be spelled more ways than one ("07" for 7): what it
+// decodes to must come back the same from its own lines.
+void recordBack(const std::string& body) {
+    KeptRecord record;
+    if (!decodeRecord(body, record)) return;
+    const std::string written = encodeRecord(record);
+    KeptRecord again;
+    if (!decodeRecord(written, again) || encodeRecord(again) != written) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -42,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case MessageType::HandOver: roundTrip<HandOver>(frame.body, decodeHandOver, encodeHandOver); break;
             case MessageType::Say: roundTrip<Say>(frame.body, decodeSay, encodeSay); break;
             case MessageType::Said: roundTrip<Said>(frame.body, decodeSaid, encodeSaid); break;
+            case MessageType::Record: recordBack(frame.body); break;
             default: break;
         }
     }

@@ -104,7 +104,7 @@ void playTurns(Game& game, const Codes& codes, Session& session) {
 
 Outcome playOn(Game& game, const Codes& codes, Session& session, Chronicle& chronicle, bool resumed,
                const Random* dealt) {
-    const KeptGame kept{game, codes, session, chronicle};
+    const KeptGame kept{game, codes, session, chronicle, dealt};
     const KeepingInPlay keeping(session, kept);
     try {
         playAtTable(game, codes, session, chronicle, resumed, dealt);

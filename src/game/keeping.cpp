@@ -50,7 +50,10 @@ bool playSavedGame(SavedGame& saved, Session& session) {
     resumed.level = saved.level;
     resumed.askCodeFirst = saved.chronicle.people > 1;
     Chronicle chronicle = chronicleOf(saved.chronicle);
-    const Outcome outcome = playOn(saved.game, saved.codes, resumed, chronicle, true);
+    // Kept when it ends as if never broken off: from the deal, with every
+    // card since.
+    const Outcome outcome =
+        playOn(saved.game, saved.codes, resumed, chronicle, true, saved.dealKnown ? &saved.dealt : nullptr);
     if (outcome == Outcome::Saved) return false;
     Notes notes;
     dropSavedGame(session.keeping->store, notes);
@@ -74,8 +77,10 @@ KeepingInPlay::~KeepingInPlay() {
 
 bool saveKept(const KeptGame& kept, Notes& notes) {
     const Session& session = kept.session;
-    const SavedGame saved{kept.game,      storedChronicle(kept.chronicle), kept.codes, session.random,
-                          session.thinking, session.level};
+    SavedGame saved{kept.game,      storedChronicle(kept.chronicle), kept.codes, session.random,
+                    session.thinking, session.level};
+    saved.dealKnown = kept.dealt != nullptr;
+    if (saved.dealKnown) saved.dealt = *kept.dealt;
     Keeping& keeping = *session.keeping;
     if (!saveGame(keeping.store, saved, notes)) return false;
     // The game waits now; whatever this run plays next takes another place.
@@ -186,7 +191,7 @@ void keepPlayedGame(const Session& session, const Chronicle& chronicle, const Ra
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", std::localtime(&now));
     record.date = date;
     const int count = chronicle.people + session.computers;
-    record.place = chronicle.people > 1 ? Place::Keyboard : Place::Alone;
+    record.place = chronicle.people > 1 ? PlayedAt::Keyboard : PlayedAt::Alone;
     record.person = chronicle.people > 1 ? kEveryPerson : 0;
     for (int seat = 0; seat < count; ++seat) {
         record.seats.push_back(KeptSeat{isComputer(chronicle, seat), session.level, chronicle.names[seat]});

@@ -25,6 +25,9 @@ struct KeptGame {
     const Codes& codes;
     const Session& session;
     const Chronicle& chronicle;
+    // The generator before the deal; none for a game taken up from a
+    // save that did not hold it.
+    const Random* dealt;
 };
 
 // While in scope, and only for a person at a terminal: the game's menu can

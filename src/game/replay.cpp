@@ -62,9 +62,9 @@ std::string levelCount(Level level, int count) {
 
 std::string whereText(const KeptRecord& record) {
     switch (record.place) {
-        case Place::Alone: return _("ensam");
-        case Place::Keyboard: return _("tangentbord");
-        case Place::Table: return formatted(_("bord %s"), record.table.c_str());
+        case PlayedAt::Alone: return _("ensam");
+        case PlayedAt::Keyboard: return _("tangentbord");
+        case PlayedAt::Table: return formatted(_("bord %s"), record.table.c_str());
     }
     return "";
 }
@@ -82,7 +82,7 @@ std::string seatsText(const KeptRecord& record) {
             ++people;
         }
     }
-    std::string text = record.place == Place::Alone ? std::string(_("du"))
+    std::string text = record.place == PlayedAt::Alone ? std::string(_("du"))
                                                     : formatted(P_("%d person", "%d personer", people), people);
     if (computers > 0) text += " + " + levelCount(level, computers);
     return text;
@@ -324,6 +324,12 @@ std::string summaryOf(const std::vector<Decision>& decisions) {
                       cardFace(costliest->hand[costliest->laid]).c_str(),
                       cardFace(costliest->hand[costliest->estimate.choice]).c_str(), costliest->cost);
     return text;
+}
+
+std::vector<std::string> keepGameFromTable(const KeptRecord& record) {
+    Notes notes;
+    keepGame(findStore(), record, notes);
+    return notes;
 }
 
 int listKeptGames() {

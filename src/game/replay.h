@@ -9,6 +9,10 @@
 #include "../computer/search.h"
 #include "../store/kept_games.h"
 
+// Keeps a game played at a table, as the table sent it when it ended;
+// lines saying what failed, none when it was kept.
+std::vector<std::string> keepGameFromTable(const KeptRecord& record);
+
 // --games: the kept games, newest first, on standard output; files moved
 // aside on standard error. The exit status.
 int listKeptGames();

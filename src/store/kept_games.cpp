@@ -7,17 +7,17 @@ namespace {
 // More cards than any game lays: a longer record is not a real one.
 constexpr std::int64_t kMostCards = 1000000;
 
-const char* placeWord(Place place) {
+const char* placeWord(PlayedAt place) {
     switch (place) {
-        case Place::Alone: return "alone";
-        case Place::Keyboard: return "keyboard";
-        case Place::Table: return "table";
+        case PlayedAt::Alone: return "alone";
+        case PlayedAt::Keyboard: return "keyboard";
+        case PlayedAt::Table: return "table";
     }
     return "";
 }
 
-bool placeNamed(const std::string& word, Place& place) {
-    for (Place named : {Place::Alone, Place::Keyboard, Place::Table}) {
+bool placeNamed(const std::string& word, PlayedAt& place) {
+    for (PlayedAt named : {PlayedAt::Alone, PlayedAt::Keyboard, PlayedAt::Table}) {
         if (word == placeWord(named)) {
             place = named;
             return true;
@@ -42,7 +42,7 @@ bool dateLooksRight(const std::string& date) {
 std::string keptContent(const KeptRecord& record) {
     std::string content = "date " + record.date + "\n";
     content += std::string("where ") + placeWord(record.place);
-    if (record.place == Place::Table) content += " " + nameWord(record.table);
+    if (record.place == PlayedAt::Table) content += " " + nameWord(record.table);
     content += "\nperson " + std::to_string(record.person) + "\n";
     content += "seats " + std::to_string(record.seats.size()) + "\n";
     for (const KeptSeat& seat : record.seats) {
@@ -50,6 +50,7 @@ std::string keptContent(const KeptRecord& record) {
         content += " " + nameWord(seat.name) + "\n";
     }
     content += "deal " + randomWords(record.deal) + "\n";
+    content += "first " + std::to_string(record.first) + "\n";
     content += std::string("end ") + (record.ended ? "ended" : "won") + "\n";
     content += "cards " + std::to_string(record.cards.size()) + "\n";
     for (const KeptCard& card : record.cards) {
@@ -58,7 +59,7 @@ std::string keptContent(const KeptRecord& record) {
     return content;
 }
 
-bool readKept(std::string_view content, KeptRecord& record) {
+bool readKept(std::string_view content, KeptRecord& record, int version) {
     record = KeptRecord{};
     RecordReader reader(content);
     reader.line("date");
@@ -66,7 +67,7 @@ bool readKept(std::string_view content, KeptRecord& record) {
     record.date += " " + reader.word();
     reader.line("where");
     if (!placeNamed(reader.word(), record.place)) return false;
-    if (record.place == Place::Table && !readNameWord(reader.word(), record.table)) return false;
+    if (record.place == PlayedAt::Table && !readNameWord(reader.word(), record.table)) return false;
     reader.line("person");
     record.person = static_cast<int>(reader.number(kEveryPerson, kMaxPlayers - 1));
     reader.line("seats");
@@ -82,6 +83,10 @@ bool readKept(std::string_view content, KeptRecord& record) {
     }
     reader.line("deal");
     if (!readRandomWords(reader, record.deal)) return false;
+    if (version > 1) {
+        reader.line("first");
+        record.first = static_cast<int>(reader.number(0, count - 1));
+    }
     reader.line("end");
     const std::string end = reader.word();
     record.ended = end == "ended";
@@ -112,6 +117,7 @@ void dealKept(const KeptRecord& record, Game& game, Random& random) {
     random = record.deal;
     game = Game{};
     startGame(game, static_cast<int>(record.seats.size()), random);
+    game.current = record.first;
     game.openSeats = (1u << game.count) - 1;
 }
 

@@ -137,6 +137,7 @@ std::string savedGameContent(const SavedGame& saved) {
     content += std::string("level ") + levelName(saved.level) + "\n";
     content += "random " + randomWords(saved.random) + "\n";
     content += "thinking " + std::to_string(saved.thinking.state) + "\n";
+    content += saved.dealKnown ? "dealt 1 " + randomWords(saved.dealt) + "\n" : std::string("dealt 0\n");
     content += "turn" + numbers({game.current, game.direction, game.tableSum, game.cardsToPlay, game.cardsPlayed,
                                  game.multiplier, game.playersLeft});
     content += "open " + std::to_string(game.openSeats) + " " + std::to_string(game.openOnTable) + "\n";
@@ -183,6 +184,11 @@ bool readSavedGame(std::string_view content, int version, SavedGame& saved) {
     if (!readRandom(reader, version, saved.random)) return false;
     reader.line("thinking");
     saved.thinking.state = reader.unsignedNumber(UINT64_MAX);
+    if (version >= 4) {
+        reader.line("dealt");
+        saved.dealKnown = reader.number(0, 1) == 1;
+        if (saved.dealKnown && !readRandomWords(reader, saved.dealt)) return false;
+    }
     reader.line("turn");
     game.current = static_cast<int>(reader.number(0, game.count - 1));
     game.direction = static_cast<int>(reader.number(-1, 1));

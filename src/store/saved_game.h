@@ -36,13 +36,17 @@ struct SavedGame {
     Random random;
     ComputerRandom thinking;
     Level level = Level::Normal;
+    // The generator before the deal, which keeps the game when it ends;
+    // games saved before it was written have none.
+    bool dealKnown = false;
+    Random dealt;
 };
 
 // The version of the lines written, and the oldest still read: version 1
-// knew only the seeded generator, version 2 no names. A program that knows
-// no names refuses a game with them as a version it does not know, rather
-// than as a file that is not its own.
-constexpr int kSavedGameVersion = 3;
+// knew only the seeded generator, version 2 no names, version 3 not the
+// deal. A program that knows no names refuses a game with them as a version
+// it does not know, rather than as a file that is not its own.
+constexpr int kSavedGameVersion = 4;
 constexpr int kOldestSavedGameVersion = 1;
 
 // The lines of the saved game's file, field by field, and back. Reading

@@ -19,7 +19,6 @@ constexpr int kResultsVersion = 1;
 constexpr const char* kGamesFolder = "games";
 constexpr const char* kGamesLock = "games.lock";
 constexpr const char* kKeptKind = "kept-game";
-constexpr int kKeptVersion = 1;
 // "game-20261217-210412-0001.txt": the time in UTC, then a number for
 // games that end in the same second, so that names sort as the games ended.
 constexpr std::size_t kKeptNameLength = 29;
@@ -95,8 +94,8 @@ bool readResultsFile(const std::string& path, Results& results, Notes& notes) {
 
 bool readKeptGameFile(const std::string& path, KeptRecord& record, Notes& notes) {
     return readRecordFile(
-        path, kKeptKind, kKeptVersion, kKeptVersion,
-        [&](const std::string& content, int) { return readKept(content, record); }, notes);
+        path, kKeptKind, kOldestKeptVersion, kKeptVersion,
+        [&](const std::string& content, int version) { return readKept(content, record, version); }, notes);
 }
 
 bool isKeptName(const std::string& name) {
@@ -363,8 +362,12 @@ bool readKeptFile(const std::string& path, KeptRecord& record, std::string& refu
         return false;
     }
     std::string content;
-    Opened opened = openRecord(bytes, kKeptKind, kKeptVersion, content);
-    if (opened == Opened::Good && !readKept(content, record)) opened = Opened::NotOurs;
+    int version = kKeptVersion;
+    Opened opened = openRecord(bytes, kKeptKind, version, content);
+    while (opened == Opened::UnknownVersion && version > kOldestKeptVersion) {
+        opened = openRecord(bytes, kKeptKind, --version, content);
+    }
+    if (opened == Opened::Good && !readKept(content, record, version)) opened = Opened::NotOurs;
     switch (opened) {
         case Opened::Good: return true;
         case Opened::Damaged: refusal = formatted(_("%s är skadad och kan inte spelas upp."), path.c_str()); break;

@@ -17,6 +17,7 @@
 #include "../cards/cards.h"
 #include "../console/text.h"
 #include "../game/game_menu.h"
+#include "../game/replay.h"
 #include "../game/turn_screen.h"
 #include "places.h"
 #include "protocol.h"
@@ -163,6 +164,17 @@ void apply(Place& seat, const Frame& frame) {
             ++seat.updates;
             seat.stage = Stage::Ended;
             break;
+        case MessageType::Record: {
+            // What a server sends is not believed before it replays
+            // through the rules; a record that does not is not kept, and
+            // the table goes on as before.
+            KeptRecord record;
+            ok = true;
+            if (!decodeRecord(frame.body, record)) break;
+            for (const std::string& note : keepGameFromTable(record)) seat.notices.push_back(note);
+            while (seat.notices.size() > kNoticesShown) seat.notices.pop_front();
+            break;
+        }
         case MessageType::Notice: {
             Notice notice;
             ok = decodeNotice(frame.body, notice);

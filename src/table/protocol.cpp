@@ -72,7 +72,7 @@ struct Reader {
 
 bool knownType(int type) {
     return (type >= static_cast<int>(MessageType::Hello) && type <= static_cast<int>(MessageType::Say)) ||
-           (type >= static_cast<int>(MessageType::Refused) && type <= static_cast<int>(MessageType::Said));
+           (type >= static_cast<int>(MessageType::Refused) && type <= static_cast<int>(MessageType::Record));
 }
 
 // The last of the engine's effects, Reverse (0) to Out.
@@ -579,4 +579,9 @@ bool decodeSaid(std::string_view body, Said& said) {
     said.name = in.text(kMaxPersonName);
     said.line = in.longText(kMaxSaidBytes);
     return in.done() && validPersonName(said.name) && saidLineFault(said.line) == LineFault::None;
+
+std::string encodeRecord(const KeptRecord& record) { return keptContent(record); }
+
+bool decodeRecord(std::string_view body, KeptRecord& record) {
+    return readKept(body, record) && record.place == PlayedAt::Table && record.person != kEveryPerson;
 }

@@ -17,6 +17,7 @@
 #include "../console/characters.h"
 #include "../engine/engine.h"
 #include "../game/seat_view.h"
+#include "../store/kept_games.h"
 
 constexpr std::uint8_t kProtocolVersion = 1;
 constexpr std::size_t kFrameHeader = 4;
@@ -60,6 +61,7 @@ enum class MessageType : std::uint8_t {
     Watch = 21,
     // A line someone at the table said, for everyone there.
     Said = 22,
+    Record = 23,
 };
 
 struct Frame {
@@ -308,6 +310,10 @@ std::string encodeComputers(const ComputerSetting& setting);
 std::string encodeHandOver(const HandOver& handOver);
 std::string encodeSay(const Say& say);
 std::string encodeSaid(const Said& said);
+// The whole game once it is over, for each person to keep: the lines of a
+// kept game, with the seat it is sent to as the person's. A game too long
+// for one frame is not sent.
+std::string encodeRecord(const KeptRecord& record);
 
 // Each true only for a body that is exactly one well-formed message.
 bool decodeHello(std::string_view body, Hello& hello);
@@ -325,3 +331,5 @@ bool decodeHandOver(std::string_view body, HandOver& handOver);
 bool decodeSay(std::string_view body, Say& say);
 // Only a line that shows as it is, from a name a person could have.
 bool decodeSaid(std::string_view body, Said& said);
+// Read as a kept game's file is: only a game that replays through the rules.
+bool decodeRecord(std::string_view body, KeptRecord& record);

@@ -1,6 +1,7 @@
 #include "table.h"
 
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 
 #include <grp.h>
@@ -182,6 +183,32 @@ void sendEnd(const Table& table, Outbox& out) {
     }
 }
 
+// The whole game to every person at the table once it is over, when
+// nothing in it is secret any more; each keeps the same game, as theirs.
+void sendRecord(const Table& table, Outbox& out) {
+    KeptRecord record;
+    char date[32];
+    const std::time_t now = std::time(nullptr);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", std::localtime(&now));
+    record.date = date;
+    record.place = PlayedAt::Table;
+    record.table = table.name;
+    for (const TableSeat& seat : table.seats) {
+        record.seats.push_back({!seat.person, table.level, seat.person ? seat.name : ""});
+    }
+    record.deal = table.dealt;
+    record.first = table.first;
+    for (const LayReport& report : table.chronicle.cards) record.cards.push_back({report.seat, report.card});
+    for (std::size_t index = 0; index < table.seats.size(); ++index) {
+        if (!table.seats[index].person) continue;
+        record.person = static_cast<int>(index);
+        const std::string body = encodeRecord(record);
+        // Longer than any game of hundreds of cards: not sent at all.
+        if (body.size() > kMaxBody) return;
+        say(out, table.seats[index].client, MessageType::Record, body);
+    }
+}
+
 // The seats of people come first, those of the computers after them, as
 // at the keyboard.
 int firstComputer(const Table& table) {
@@ -264,6 +291,7 @@ void advance(Table& table, Outbox& out) {
         table.deadline = 0;
         tallyGame(table);
         startClock(table);
+        sendRecord(table, out);
         sendEnd(table, out);
         return;
     }
@@ -329,6 +357,8 @@ void settleSeats(Table& table, Outbox& out) {
 
 void sendScreens(Table& table, Outbox& out);
 
+Random freshRandom();
+
 void startGameAt(Table& table, Outbox& out) {
     settleSeats(table, out);
     // Who left took the other seat with them: the people there wait in
@@ -343,10 +373,16 @@ void startGameAt(Table& table, Outbox& out) {
     Game& game = table.game;
     game = Game{};
     const int count = static_cast<int>(table.seats.size());
+    // Every person keeps the generator's state before the deal: without a
+    // seed each game draws a key of its own, so that no record tells of
+    // the next game's cards.
+    if (!table.fixedDeal) table.random = freshRandom();
+    table.dealt = table.random;
     startGame(game, count, table.random);
     game.openSeats = (1u << count) - 1;
     // Each game starts one seat further on than the last.
     game.current = table.tally.games % count;
+    table.first = game.current;
     table.chronicle = startChronicle(firstComputer(table));
     table.laidByComputer.clear();
     table.computerThen = {};
@@ -550,6 +586,12 @@ void systemRandom(void* bytes, std::size_t size) {
     source.read(static_cast<char*>(bytes), static_cast<std::streamsize>(size));
 }
 
+Random freshRandom() {
+    RandomKey key;
+    systemRandom(key.data(), sizeof key);
+    return wideRandom(key);
+}
+
 }  // namespace
 
 void post(Outgoing& out, Letter letter) {
@@ -590,9 +632,7 @@ Table openTable(int id, const Hello& hello, uid_t owner) {
         table.thinking = ComputerRandom{hello.seed};
         table.fixedDeal = true;
     } else {
-        RandomKey key;
-        systemRandom(key.data(), sizeof key);
-        table.random = wideRandom(key);
+        table.random = freshRandom();
         systemRandom(&table.thinking.state, sizeof table.thinking.state);
     }
     table.owner = owner;

@@ -96,6 +96,10 @@ struct Table {
     // end. Past lines keep the names they had.
     std::vector<bool> laidByComputer;
     std::array<bool, kMaxPlayers> computerThen{};
+    // The generator before the game's deal, and the seat that began: with
+    // the cards in the chronicle, the whole game for every seat to keep.
+    Random dealt;
+    int first = 0;
     // A computer is thinking for this table; an answer of an older
     // generation is one the table no longer waits for.
     bool waiting = false;

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -31,6 +32,7 @@
 
 #include "child.h"
 #include "engine/engine.h"
+#include "store/record.h"
 #include "table/protocol.h"
 
 namespace {
@@ -1731,6 +1733,135 @@ TEST(Tables, ALineSaidReachesTheOtherSeat) {
         seat->waitForExit();
     }
     EXPECT_TRUE(runtime.serverGone());
+
+// The kept games in a state folder, each file's bytes, oldest first.
+std::vector<std::string> keptFiles(const std::string& state) {
+    std::vector<std::string> names;
+    const std::string folder = state + "/karbunga77/games";
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(dir)) {
+            if (entry->d_name[0] != '.' && std::strstr(entry->d_name, ".txt") != nullptr) names.push_back(entry->d_name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> files;
+    for (const std::string& name : names) {
+        std::ifstream file(folder + "/" + name, std::ios::binary);
+        files.emplace_back(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+// A kept game's file as the game reads one.
+bool keptRecordOf(const std::string& bytes, KeptRecord& record) {
+    std::string content;
+    return openRecord(bytes, "kept-game", kKeptVersion, content) == Opened::Good && decodeRecord(content, record);
+}
+
+// Three people at one table, each with a state folder of their own: when
+// the game ends each keeps it, the three records are the same game with
+// each person's own seat, and it replays through the rules to the end
+// that was shown.
+TEST(Tables, EveryPersonKeepsTheGameTheTablePlayed) {
+    Runtime runtime;
+    const char* names[] = {"anna", "bo", "cilla"};
+    std::vector<std::unique_ptr<Seat>> seats;
+    std::vector<std::string> states;
+    for (const char* name : names) {
+        states.push_back(runtime.root() + "/state-" + name);
+        mkdir(states.back().c_str(), 0700);
+        seats.push_back(std::make_unique<Seat>(runtime, tableArgs(name), 0, "", 0,
+                                               std::vector<std::string>{"XDG_STATE_HOME=" + states.back()}));
+        ASSERT_TRUE(seats.front()->screenShows(std::to_string(seats.size()) + ". " + name)) << seats.front()->screen();
+    }
+    seats[0]->type("\r");
+    ASSERT_TRUE(playToTheEnd(seats));
+    std::vector<KeptRecord> records(3);
+    for (int seat = 0; seat < 3; ++seat) {
+        std::vector<std::string> files;
+        ASSERT_TRUE(seats[seat]->waitUntil([&] { return !(files = keptFiles(states[seat])).empty(); }));
+        ASSERT_EQ(files.size(), 1u);
+        ASSERT_TRUE(keptRecordOf(files[0], records[seat])) << files[0];
+        EXPECT_EQ(records[seat].person, seat);
+    }
+    for (int seat = 0; seat < 3; ++seat) {
+        KeptRecord same = records[seat];
+        same.person = 0;
+        EXPECT_EQ(encodeRecord(same), encodeRecord(records[0]));
+        EXPECT_EQ(records[seat].seats[seat].name, names[seat]);
+    }
+    Game game;
+    Random random;
+    dealKept(records[0], game, random);
+    for (const KeptCard& card : records[0].cards) {
+        LayReport report;
+        ASSERT_TRUE(layKept(game, random, card, report));
+    }
+    ASSERT_TRUE(gameOver(game));
+    for (int seat = 0; seat < 3; ++seat) {
+        EXPECT_TRUE(seats[seat]->screenShows(std::string(names[winner(game)]) + " vann.")) << seats[seat]->screen();
+        EXPECT_EQ(seats[seat]->screen().find("(dator)"), std::string::npos) << seats[seat]->shown();
+    }
+    for (auto& seat : seats) {
+        seat->type("\x1b");
+        EXPECT_EQ(seat->waitForExit(), 0);
+    }
+}
+
+// A record from a server is believed only once it replays through the
+// rules: one that does not is not kept, and the table goes on.
+TEST(Tables, ARecordThatDoesNotReplayIsNotKept) {
+    Runtime runtime;
+    const std::string state = runtime.root() + "/state";
+    mkdir(state.c_str(), 0700);
+    const std::string path = runtime.root() + "/fake";
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    Seat seat(runtime, {"--table=fika", "--name=bo", "--socket=" + path}, 0, "", 0, {"XDG_STATE_HOME=" + state});
+    const int fd = accept(listener, nullptr, nullptr);
+    ASSERT_GE(fd, 0);
+    sendAll(fd, frameBytes(MessageType::Lobby, encodeLobby({"fika", 0, 1, {{"anna", false}, {"bo", false}}, {}, false})));
+    ASSERT_TRUE(seat.screenShows("Bordet hålls av användaren root.")) << seat.screen();
+
+    KeptRecord record;
+    record.date = "2026-12-17 21:04";
+    record.place = PlayedAt::Table;
+    record.table = "fika";
+    record.person = 1;
+    record.seats = {KeptSeat{false, Level::Normal, "anna"}, KeptSeat{false, Level::Normal, "bo"}};
+    record.deal = Random{31};
+    Game game;
+    Random random;
+    dealKept(record, game, random);
+    while (!gameOver(game)) {
+        record.cards.push_back({game.current, game.seats[game.current].hand[0]});
+        layCard(game, 0, random);
+    }
+    KeptRecord cheated = record;
+    std::swap(cheated.cards[0], cheated.cards[1]);
+    KeptRecord someoneElses = record;
+    someoneElses.person = kEveryPerson;
+    for (const std::string& body : {encodeRecord(cheated), encodeRecord(someoneElses), std::string("date\n")}) {
+        sendAll(fd, frameBytes(MessageType::Record, body));
+    }
+    sendAll(fd, frameBytes(MessageType::Notice, encodeNotice({NoticeKind::Joined, "cilla"})));
+    ASSERT_TRUE(seat.screenShows("cilla satte sig vid bordet.")) << seat.screen();
+    EXPECT_TRUE(keptFiles(state).empty());
+
+    sendAll(fd, frameBytes(MessageType::Record, encodeRecord(record)));
+    std::vector<std::string> files;
+    ASSERT_TRUE(seat.waitUntil([&] { return !(files = keptFiles(state)).empty(); }));
+    KeptRecord kept;
+    ASSERT_TRUE(keptRecordOf(files[0], kept));
+    EXPECT_EQ(encodeRecord(kept), encodeRecord(record));
+    seat.type("\x1b");
+    close(fd);
+    close(listener);
 }
 
 }  // namespace

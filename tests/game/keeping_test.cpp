@@ -169,6 +169,20 @@ TEST_P(StoppedGames, PlayOnExactlyAsWithoutTheBreak) {
     EXPECT_EQ(after, fromFirstHand(unbroken, at));
     // The ended game's file is gone.
     EXPECT_FALSE(fs::exists(savedGamePath()));
+    // And the game is kept as the unbroken one was: from its deal, card
+    // for card.
+    std::vector<KeptFile> kept;
+    std::vector<KeptFile> keptUnbroken;
+    Notes notes;
+    loadKeptGames(findStore(), kept, notes);
+    useFolder("unbroken");
+    loadKeptGames(findStore(), keptUnbroken, notes);
+    EXPECT_TRUE(notes.empty());
+    ASSERT_EQ(kept.size(), 1u);
+    ASSERT_EQ(keptUnbroken.size(), 1u);
+    kept[0].record.date = keptUnbroken[0].record.date;
+    EXPECT_EQ(keptContent(kept[0].record), keptContent(keptUnbroken[0].record));
+    EXPECT_FALSE(kept[0].record.ended);
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, StoppedGames,
@@ -512,7 +526,7 @@ TEST_P(KeptGames, ReplayThroughTheRulesCardForCard) {
     for (int kept = 1; kept >= 0; --kept) {
         const KeptRecord& record = games[static_cast<std::size_t>(kept)].record;
         const int people = kase.players - kase.computers;
-        EXPECT_EQ(record.place, people > 1 ? Place::Keyboard : Place::Alone);
+        EXPECT_EQ(record.place, people > 1 ? PlayedAt::Keyboard : PlayedAt::Alone);
         EXPECT_EQ(record.person, people > 1 ? kEveryPerson : 0);
         ASSERT_EQ(record.seats.size(), static_cast<std::size_t>(kase.players));
         for (int seat = 0; seat < kase.players; ++seat) {

@@ -164,6 +164,8 @@ std::vector<SavedGame> bothGenerators() {
     SavedGame wide = aFullGame();
     wide.random = wideRandom({1, 2, 3, 0xffffffffu, 5, 6, 7, 0x80000000u});
     wide.random.position = UINT64_MAX - 100;
+    wide.dealKnown = true;
+    wide.dealt = wideRandom({9, 8, 7, 6, 5, 4, 3, 2});
     return {aFullGame(), wide};
 }
 
@@ -205,6 +207,8 @@ TEST(SavedGames, TheFirstVersionStillReads) {
     std::string content = savedGameContent(saved);
     const std::string seeded = "random seeded ";
     content.erase(content.find(seeded) + 7, seeded.size() - 7);
+    // Nor did it know the deal.
+    content.erase(content.find("dealt 0\n"), 8);
     SavedGame again;
     ASSERT_TRUE(readSavedGame(content, 1, again)) << content;
     EXPECT_FALSE(again.random.wide);

@@ -151,6 +151,7 @@ TEST_F(StoreFiles, ASavedGameOfTheFirstVersionComesBack) {
     const SavedGame saved = gameInPlay(7);
     std::string content = savedGameContent(saved);
     content.erase(content.find("random seeded ") + 7, 7);
+    content.erase(content.find("dealt 0\n"), 8);
     ASSERT_EQ(mkdir(folder_.c_str(), 0700), 0);
     write(path("saved-game"), sealRecord("game", 1, content));
     Notes notes;
@@ -680,7 +681,7 @@ TEST_F(StoreFiles, KeptGamesFromElsewhereThatCannotBeReplayedAreRefused) {
     std::string flipped = good;
     flipped[flipped.size() / 2] ^= 1;
     std::string future = good;
-    future.replace(0, future.find('\n'), "karbunga77 kept-game 2");
+    future.replace(0, future.find('\n'), "karbunga77 kept-game " + std::to_string(kKeptVersion + 1));
     // Sealed as the game seals, but a card that was never in the hand.
     KeptRecord cheated = aKeptGame(3);
     cheated.cards[1].card = cheated.cards[0].card;

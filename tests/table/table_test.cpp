@@ -9,6 +9,7 @@
 #include "console/console.h"
 #include "console/script.h"
 #include "game/turn_screen.h"
+#include "store/record.h"
 #include "table/table.h"
 
 namespace {
@@ -859,5 +860,116 @@ TEST(TableTalk, AnOversizedLineIsABrokenFrame) {
     EXPECT_FALSE(takeMessage(table, 1, frameOf(MessageType::Say, "\x00"), 0, out));
     EXPECT_TRUE(out.letters.empty());
 }
+
+// The records of the game just ended, by the client they were sent to.
+std::vector<std::pair<int, KeptRecord>> recordsIn(const Outbox& out) {
+    std::vector<std::pair<int, KeptRecord>> records;
+    for (const Letter& letter : out.letters) {
+        KeptRecord record;
+        if (letter.type != MessageType::Record) continue;
+        EXPECT_TRUE(decodeRecord(letter.bytes.substr(kFrameHeader), record));
+        records.emplace_back(letter.client, record);
+    }
+    return records;
+}
+
+struct RecordCase {
+    const char* name;
+    bool seeded;
+    // A person who leaves during the first game: a computer plays the
+    // seat on, and only those still there are sent the game.
+    bool oneLeaves;
+};
+
+class TableRecords : public testing::TestWithParam<RecordCase> {};
+
+// When a game ends every person there is sent the whole game; the records
+// are the same game, each with its own seat as the person's, and each
+// replays through the rules card for card to the table's own end. Without
+// a seed no record holds the generator the next game is dealt from.
+TEST_P(TableRecords, EveryPersonKeepsTheSameGame) {
+    const RecordCase& kase = GetParam();
+    Hello opening = helloAs("anna");
+    opening.seeded = kase.seeded;
+    opening.seed = 4242;
+    opening.turnTime = 0;
+    Table table = openTable(1, opening, 1000);
+    Outbox out;
+    RefusalReason reason{};
+    const char* names[] = {"anna", "bo", "cilla"};
+    for (int client = 0; client < 3; ++client) {
+        ASSERT_TRUE(joinTable(table, client + 1, 1000, helloAs(names[client]), 0, out, reason));
+    }
+    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+    std::string generatorAfter;
+    for (int game = 0; game < 2; ++game) {
+        out = Outbox{};
+        if (kase.oneLeaves && game == 0) {
+            for (int card = 0; card < 3 && table.playing; ++card) {
+                const int client = table.seats[static_cast<std::size_t>(table.game.current)].client;
+                ASSERT_TRUE(takeMessage(table, client, frameOf(MessageType::Lay, encodeLay({0})), 0, out));
+            }
+            ASSERT_TRUE(leaveTable(table, 3, 0, out));
+            think(table, 0, out);
+        }
+        for (int cards = 0; table.playing && cards < 5000; ++cards) {
+            const TableSeat& seat = table.seats[static_cast<std::size_t>(table.game.current)];
+            if (seat.computer) {
+                think(table, 0, out);
+                continue;
+            }
+            ASSERT_TRUE(takeMessage(table, seat.client, frameOf(MessageType::Lay, encodeLay({0})), 0, out));
+        }
+        ASSERT_TRUE(table.ended);
+        const auto records = recordsIn(out);
+        const std::size_t there = kase.oneLeaves && game == 0 ? 2 : 3;
+        ASSERT_EQ(records.size(), there) << "game " << game;
+        for (const auto& [client, record] : records) {
+            EXPECT_EQ(record.person, client - 1);
+            EXPECT_EQ(record.place, PlayedAt::Table);
+            EXPECT_EQ(record.table, "fika");
+            ASSERT_EQ(record.seats.size(), 3u);
+            for (int seat = 0; seat < 3; ++seat) {
+                EXPECT_FALSE(record.seats[static_cast<std::size_t>(seat)].computer);
+                EXPECT_EQ(record.seats[static_cast<std::size_t>(seat)].name, names[seat]);
+            }
+            KeptRecord same = record;
+            same.person = records.front().second.person;
+            EXPECT_EQ(keptContent(same), keptContent(records.front().second));
+            // The game again, through the rules alone.
+            Game replayed;
+            Random random;
+            dealKept(record, replayed, random);
+            EXPECT_EQ(replayed.current, game);
+            for (const KeptCard& card : record.cards) {
+                LayReport report;
+                ASSERT_TRUE(layKept(replayed, random, card, report));
+            }
+            ASSERT_TRUE(gameOver(replayed));
+            EXPECT_EQ(winner(replayed), winner(table.game));
+            for (int seat = 0; seat < 3; ++seat) {
+                EXPECT_EQ(replayed.seats[seat].chips, table.game.seats[seat].chips);
+                EXPECT_EQ(replayed.seats[seat].out, table.game.seats[seat].out);
+                EXPECT_EQ(replayed.seats[seat].hand, table.game.seats[seat].hand);
+            }
+            EXPECT_EQ(replayed.tableSum, table.game.tableSum);
+            EXPECT_EQ(randomWords(random), randomWords(table.random));
+        }
+        // A seed goes on from game to game; without one, each game has a
+        // key of its own.
+        if (game == 1) EXPECT_EQ(randomWords(records.front().second.deal) == generatorAfter, kase.seeded);
+        generatorAfter = randomWords(table.random);
+        if (kase.oneLeaves && game == 0) {
+            RefusalReason again{};
+            ASSERT_TRUE(joinTable(table, 3, 1000, helloAs("cilla"), 0, out, again));
+        }
+        ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Again), 0, out));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tables, TableRecords,
+                         testing::Values(RecordCase{"Seeded", true, false}, RecordCase{"Unseeded", false, false},
+                                         RecordCase{"OneLeaves", false, true}),
+                         [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
 
 }  // namespace
