@@ -850,6 +850,19 @@ Key readKey() {
 
 bool isTalkKey(const Key& key) { return !key.extended && (key.character == 's' || key.character == 'S'); }
 
+bool keyWaiting() {
+    if (pushedBack >= 0) return true;
+    int byte = nextByte(0);
+    // The line feed of a CR LF Enter already read is no key.
+    if (skipLineFeed && byte == '\n') {
+        skipLineFeed = false;
+        byte = nextByte(0);
+    }
+    if (byte == kTimedOut) return false;
+    pushBack(byte);
+    return true;
+}
+
 void waitForKey() { readKey(); }
 
 void waitForKeyOrStop() {

@@ -208,6 +208,9 @@ struct Key {
 Key readKey();
 // S or s: at a shared table, the key that starts a line to say.
 bool isTalkKey(const Key& key);
+// Whether a key has been typed and not read yet; the screen drawn so far
+// goes out first. Work that can wait for the person is done in between.
+bool keyWaiting();
 
 // A pause: takes exactly one key, an extended one whole.
 void waitForKey();

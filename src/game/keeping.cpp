@@ -77,8 +77,13 @@ KeepingInPlay::~KeepingInPlay() {
 
 bool saveKept(const KeptGame& kept, Notes& notes) {
     const Session& session = kept.session;
-    SavedGame saved{kept.game,      storedChronicle(kept.chronicle), kept.codes, session.random,
-                    session.thinking, session.level};
+    SavedGame saved;
+    saved.game = kept.game;
+    saved.chronicle = storedChronicle(kept.chronicle);
+    saved.codes = kept.codes;
+    saved.random = session.random;
+    saved.thinking = session.thinking;
+    saved.level = session.level;
     saved.dealKnown = kept.dealt != nullptr;
     if (saved.dealKnown) saved.dealt = *kept.dealt;
     Keeping& keeping = *session.keeping;

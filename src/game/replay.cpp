@@ -137,20 +137,40 @@ struct Stepping {
     const Replayed& replay;
     int seat;
     bool everyHand;
-    // Every decision of the seat, weighed when first shown: stepping
-    // starts at once, and a card is weighed as fast as the tips are.
+    // Every decision of the seat, weighed while nobody presses a key:
+    // stepping starts at once, and the estimates fill in as they come.
+    // Each depends only on its own position, so the order they are
+    // weighed in changes none of them.
     std::vector<Decision> decisions;
     std::vector<bool> weighed;
 };
 
 Decision weigh(const KeptRecord& record, const Replayed& replay, std::size_t index);
 
-Decision& weighedDecision(Stepping& stepping, std::size_t at) {
-    if (!stepping.weighed[at]) {
-        stepping.decisions[at] = weigh(stepping.record, stepping.replay, stepping.decisions[at].card);
-        stepping.weighed[at] = true;
+// The decision laid at the step, or none.
+std::size_t decisionAt(const Stepping& stepping, std::size_t step) {
+    for (std::size_t at = 0; at < stepping.decisions.size(); ++at) {
+        if (stepping.decisions[at].card + 1 == step) return at;
     }
-    return stepping.decisions[at];
+    return stepping.decisions.size();
+}
+
+std::size_t weighedCount(const Stepping& stepping) {
+    return static_cast<std::size_t>(std::count(stepping.weighed.begin(), stepping.weighed.end(), true));
+}
+
+// Weighs one decision not yet weighed, the one shown first; which one it
+// was, or the count of decisions when every one has been.
+std::size_t weighNext(Stepping& stepping, std::size_t step) {
+    std::size_t at = decisionAt(stepping, step);
+    if (at == stepping.decisions.size() || stepping.weighed[at]) {
+        at = static_cast<std::size_t>(std::find(stepping.weighed.begin(), stepping.weighed.end(), false) -
+                                      stepping.weighed.begin());
+    }
+    if (at == stepping.decisions.size()) return at;
+    stepping.decisions[at] = weigh(stepping.record, stepping.replay, stepping.decisions[at].card);
+    stepping.weighed[at] = true;
+    return at;
 }
 
 const char* effectText(Effect effect) {
@@ -211,8 +231,13 @@ void drawStep(Stepping& stepping, std::size_t step) {
     printHeading(_("Repris"));
     print(formatted(_("%s, %s.\n"), record.date.c_str(), whereText(record).c_str()));
     if (step > cards) {
-        for (std::size_t at = 0; at < stepping.decisions.size(); ++at) weighedDecision(stepping, at);
-        print("\n", summaryOf(stepping.decisions));
+        const std::size_t weighed = weighedCount(stepping);
+        if (weighed == stepping.decisions.size()) {
+            print("\n", summaryOf(stepping.decisions));
+        } else {
+            print("\n", formatted(_("Den svåra nivån väger besluten: %d av %d klara.\n"), static_cast<int>(weighed),
+                                  static_cast<int>(stepping.decisions.size())));
+        }
     } else {
         const Game& game = replay.before[step == 0 ? 0 : step - 1];
         if (step == 0) {
@@ -236,13 +261,11 @@ void drawStep(Stepping& stepping, std::size_t step) {
             }
             print(line, "\n");
         }
-        if (step > 0 && decidesFor(record, stepping.seat, replay.reports[step - 1].seat)) {
-            const std::size_t index = step - 1;
-            auto found = std::find_if(stepping.decisions.begin(), stepping.decisions.end(),
-                                      [index](const Decision& decision) { return decision.card == index; });
-            if (found != stepping.decisions.end()) {
-                printDecision(weighedDecision(stepping, static_cast<std::size_t>(found - stepping.decisions.begin())));
-            }
+        const std::size_t at = decisionAt(stepping, step);
+        if (at < stepping.decisions.size() && stepping.weighed[at]) {
+            printDecision(stepping.decisions[at]);
+        } else if (at < stepping.decisions.size()) {
+            print("\n", _("Den svåra nivån väger beslutet..."), "\n");
         }
     }
     print("\n", kSeparator, "\n",
@@ -263,6 +286,13 @@ void stepThrough(Stepping& stepping) {
     std::size_t step = 0;
     for (;;) {
         drawStep(stepping, step);
+        // The step is drawn again when what it waits for is there: its
+        // decision's estimate, or at the end one more of the count.
+        while (!keyWaiting()) {
+            const std::size_t weighed = weighNext(stepping, step);
+            if (weighed == stepping.decisions.size()) break;
+            if (step == last || weighed == decisionAt(stepping, step)) drawStep(stepping, step);
+        }
         const Key key = readKey();
         if (!key.extended && key.character == 0x1b) return;
         if (key.move == Key::Move::Right || (!key.extended && (key.character == '\r' || key.character == '\n'))) {

@@ -957,7 +957,9 @@ TEST_P(TableRecords, EveryPersonKeepsTheSameGame) {
         }
         // A seed goes on from game to game; without one, each game has a
         // key of its own.
-        if (game == 1) EXPECT_EQ(randomWords(records.front().second.deal) == generatorAfter, kase.seeded);
+        if (game == 1) {
+            EXPECT_EQ(randomWords(records.front().second.deal) == generatorAfter, kase.seeded);
+        }
         generatorAfter = randomWords(table.random);
         if (kase.oneLeaves && game == 0) {
             RefusalReason again{};
