@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,6 +25,8 @@
 #include "cards/cards.h"
 #include "cards/pile.h"
 #include "child.h"
+#include "store/kept_games.h"
+#include "store/record.h"
 
 namespace {
 
@@ -721,6 +725,87 @@ TEST(DamagedCatalogs, AMismatchedConversionFallsBackToSwedishForThatTextAlone) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, english.out);
     EXPECT_NE(run.out.find("Karbunga 77 :: About"), std::string::npos);
+}
+
+// Every file under the folder, with its bytes.
+std::vector<std::pair<std::string, std::string>> filesUnder(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        files.emplace_back(entry.path().string(), entry.is_regular_file() ? fileText(entry.path().string()) : "");
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// A record from elsewhere that cannot be replayed gets one line on
+// standard error and status 2; the file stays as it was, nothing is moved
+// aside, and no folder of the game's is made.
+TEST(Replay, ARecordFromElsewhereThatCannotBeReplayedGetsOneLineAndStatusTwo) {
+    char folder[] = "/tmp/karbunga77-replay-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string base = folder;
+    const std::string state = base + "/state";
+    ASSERT_EQ(mkdir(state.c_str(), 0700), 0);
+    const std::string file = base + "/kept.txt";
+
+    KeptRecord record;
+    record.date = "2026-12-17 21:04";
+    record.seats = {KeptSeat{}, KeptSeat{true, Level::Hard, ""}, KeptSeat{true, Level::Hard, ""}};
+    record.deal = Random{77};
+    Game game;
+    Random random;
+    dealKept(record, game, random);
+    while (!gameOver(game)) {
+        record.cards.push_back({game.current, game.seats[game.current].hand[0]});
+        layCard(game, 0, random);
+    }
+    const std::string good = sealRecord("kept-game", kKeptVersion, keptContent(record));
+    std::string flipped = good;
+    flipped[flipped.size() / 2] ^= 1;
+    KeptRecord cheated = record;
+    std::swap(cheated.cards[0], cheated.cards[1]);
+    const std::string damaged = file + " är skadad och kan inte spelas upp.";
+    const std::string foreign = file + " är inte ett arkiverat spel.";
+    const std::string future = file + " är från en version av spelet som den här inte kan spela upp.";
+    struct Case {
+        std::string bytes;
+        std::string line;
+    };
+    const Case cases[] = {
+        {flipped, damaged},
+        {good.substr(0, good.size() / 2), damaged},
+        {"", damaged},
+        {"date,place,seats\n", foreign},
+        {sealRecord("results", 1, "result hard 4 5 4 2 2\n"), foreign},
+        {sealRecord("kept-game", kKeptVersion, keptContent(cheated)), foreign},
+        {sealRecord("kept-game", kKeptVersion + 1, keptContent(record)), future},
+    };
+    for (const Case& kase : cases) {
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << kase.bytes;
+        }
+        const auto before = filesUnder(base);
+        const GameRun run = runGame({"--replay=" + file}, "\x1b", {"XDG_STATE_HOME=" + state});
+        EXPECT_EQ(run.status, 2) << kase.line;
+        EXPECT_EQ(run.err, "karbunga77: " + kase.line + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(filesUnder(base), before) << kase.line;
+    }
+    const GameRun missing = runGame({"--replay=" + base + "/none.txt"}, "", {"XDG_STATE_HOME=" + state});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.err, "karbunga77: " + base + "/none.txt finns inte.\n");
+    // The same game whole is replayed, and nothing is kept of looking at it.
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << good;
+    }
+    const GameRun replayed = runGame({"--replay=" + file}, "\x1b", {"XDG_STATE_HOME=" + state});
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.err, "");
+    EXPECT_NE(replayed.out.find("Repris"), std::string::npos) << replayed.out;
+    EXPECT_TRUE(std::filesystem::is_empty(state));
+    std::filesystem::remove_all(base);
 }
 
 }  // namespace
