@@ -257,8 +257,11 @@ TEST(SavedGames, NamesReadBackAndGamesWithoutThemStillRead) {
     EXPECT_EQ(savedGameContent(again), content);
     // Saved before there were names: the same game, every seat by number.
     const std::string unnamed = savedGameContent(aFullGame());
-    for (int version : {2, kSavedGameVersion}) {
-        ASSERT_TRUE(readSavedGame(unnamed, version, again)) << version;
+    for (int version : {2, 3, kSavedGameVersion}) {
+        std::string lines = unnamed;
+        // Nor did they know the deal.
+        if (version < 4) lines.erase(lines.find("dealt 0\n"), 8);
+        ASSERT_TRUE(readSavedGame(lines, version, again)) << version;
         EXPECT_EQ(again.chronicle.names, SavedGame{}.chronicle.names);
     }
 }
