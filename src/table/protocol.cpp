@@ -579,6 +579,7 @@ bool decodeSaid(std::string_view body, Said& said) {
     said.name = in.text(kMaxPersonName);
     said.line = in.longText(kMaxSaidBytes);
     return in.done() && validPersonName(said.name) && saidLineFault(said.line) == LineFault::None;
+}
 
 std::string encodeRecord(const KeptRecord& record) { return keptContent(record); }
 

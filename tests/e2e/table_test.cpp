@@ -1733,6 +1733,7 @@ TEST(Tables, ALineSaidReachesTheOtherSeat) {
         seat->waitForExit();
     }
     EXPECT_TRUE(runtime.serverGone());
+}
 
 // The kept games in a state folder, each file's bytes, oldest first.
 std::vector<std::string> keptFiles(const std::string& state) {
