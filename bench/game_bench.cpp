@@ -1,9 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include "cards/pile.h"
+#include "computer/computer.h"
 #include "console/script.h"
 #include "engine/engine.h"
 #include "engine/rules.h"
+#include "game/replay.h"
 #include "game/turn.h"
 #include "game/turn_screen.h"
 #include "session.h"
@@ -135,5 +137,51 @@ void newsScreenBench(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(newsScreenBench)->RangeMultiplier(10)->Range(1000, 100000)->Complexity()->Unit(benchmark::kMillisecond);
+
+// A kept four-seat game as normal computers play it in every seat: the
+// longest of the first ten seeds, so that the figure is not a short game's.
+KeptRecord aKeptFourSeatGame() {
+    KeptRecord longest;
+    for (std::uint32_t seed = 1; seed <= 10; ++seed) {
+        KeptRecord record;
+        record.date = "2026-12-17 21:04";
+        record.seats = {KeptSeat{}, KeptSeat{true, Level::Hard, ""}, KeptSeat{true, Level::Hard, ""},
+                        KeptSeat{true, Level::Hard, ""}};
+        record.deal = Random{seed};
+        Game game;
+        Random random;
+        ComputerRandom thinking{seed};
+        dealKept(record, game, random);
+        while (!gameOver(game)) {
+            const int position = chooseCard(viewOf(game), Level::Normal, thinking);
+            record.cards.push_back({game.current, game.seats[game.current].hand[position]});
+            layCard(game, position, random);
+        }
+        if (record.cards.size() > longest.cards.size()) longest = record;
+    }
+    return longest;
+}
+
+// The whole of a four-seat game analysed, as --replay weighs it: the
+// person's own decisions against three computers, and (the argument 1)
+// every seat's, as at one keyboard of four people.
+void wholeGameAnalysisBench(benchmark::State& state) {
+    KeptRecord record = aKeptFourSeatGame();
+    const bool everySeat = state.range(0) == 1;
+    if (everySeat) {
+        record.place = PlayedAt::Keyboard;
+        record.person = kEveryPerson;
+        for (KeptSeat& seat : record.seats) seat.computer = false;
+    }
+    std::size_t decisions = 0;
+    for (auto _ : state) {
+        const std::vector<Decision> weighed = weighDecisions(record, record.person);
+        decisions = weighed.size();
+        benchmark::DoNotOptimize(weighed.data());
+    }
+    state.counters["cards"] = static_cast<double>(record.cards.size());
+    state.counters["decisions"] = static_cast<double>(decisions);
+}
+BENCHMARK(wholeGameAnalysisBench)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
