@@ -1,20 +1,11 @@
 #include "characters.h"
 
-namespace {
-
-struct Range {
-    char32_t first;
-    char32_t last;
-};
-
-bool inRanges(char32_t point, const Range* ranges, std::size_t count) {
+bool inRanges(char32_t point, const CharacterRange* ranges, std::size_t count) {
     for (std::size_t index = 0; index < count; ++index) {
         if (point >= ranges[index].first && point <= ranges[index].last) return true;
     }
     return false;
 }
-
-}  // namespace
 
 bool firstCharacter(std::string_view text, char32_t& point, std::size_t& length) {
     const unsigned char lead = static_cast<unsigned char>(text[0]);
@@ -44,7 +35,7 @@ bool firstCharacter(std::string_view text, char32_t& point, std::size_t& length)
 // the line and paragraph separators. In a name they would let one person
 // look like another or scramble the line the name is shown in.
 bool invisibleCharacter(char32_t point) {
-    static const Range kInvisible[] = {
+    static const CharacterRange kInvisible[] = {
         {0x00ad, 0x00ad}, {0x034f, 0x034f}, {0x0600, 0x0605}, {0x061c, 0x061c}, {0x06dd, 0x06dd},
         {0x070f, 0x070f}, {0x0890, 0x0891}, {0x08e2, 0x08e2}, {0x115f, 0x1160}, {0x17b4, 0x17b5},
         {0x180b, 0x180f}, {0x200b, 0x200f}, {0x2028, 0x202e}, {0x2060, 0x206f}, {0x3164, 0x3164},

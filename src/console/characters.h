@@ -12,6 +12,15 @@
 // overlong form, a surrogate, a point past Unicode or a cut-off end).
 bool firstCharacter(std::string_view text, char32_t& point, std::size_t& length);
 
+// A run of code points, first to last; tables of them say which
+// characters a text may or may not hold.
+struct CharacterRange {
+    char32_t first;
+    char32_t last;
+};
+
+bool inRanges(char32_t point, const CharacterRange* ranges, std::size_t count);
+
 // Characters that show nothing, or that turn the text around them.
 bool invisibleCharacter(char32_t point);
 // Neither a control character (C0, DEL or C1) nor an invisible one.

@@ -272,22 +272,10 @@ std::string frameBytes(MessageType type, const std::string& body) {
 
 namespace {
 
-struct Range {
-    char32_t first;
-    char32_t last;
-};
-
-bool inRanges(char32_t point, const Range* ranges, std::size_t count) {
-    for (std::size_t index = 0; index < count; ++index) {
-        if (point >= ranges[index].first && point <= ranges[index].last) return true;
-    }
-    return false;
-}
-
 // Beyond ASCII a table name takes letters, and nothing that is spacing,
 // punctuation, a symbol or private: the blocks of those are left out.
 bool tableLetter(char32_t point) {
-    static const Range kNotLetters[] = {
+    static const CharacterRange kNotLetters[] = {
         {0x00a0, 0x00bf}, {0x00d7, 0x00d7}, {0x00f7, 0x00f7}, {0x2000, 0x2bff}, {0x2e00, 0x2e7f},
         {0x3000, 0x303f}, {0xe000, 0xf8ff}, {0xfe10, 0xfe6f}, {0xff00, 0xff0f}, {0xff1a, 0xff20},
         {0xff3b, 0xff40}, {0xff5b, 0xff65}, {0xfff0, 0xffff}, {0x1f000, 0x1fbff}, {0xf0000, 0x10ffff},
