@@ -1740,8 +1740,14 @@ std::vector<std::string> keptFiles(const std::string& state) {
     std::vector<std::string> names;
     const std::string folder = state + "/karbunga77/games";
     if (DIR* dir = opendir(folder.c_str())) {
+        // Only whole records: a record being written is "NAME.txt.new"
+        // until it is renamed.
         while (const dirent* entry = readdir(dir)) {
-            if (entry->d_name[0] != '.' && std::strstr(entry->d_name, ".txt") != nullptr) names.push_back(entry->d_name);
+            const std::string name = entry->d_name;
+            const std::string whole = ".txt";
+            if (name[0] != '.' && name.size() > whole.size() && name.compare(name.size() - whole.size(), whole.size(), whole) == 0) {
+                names.push_back(name);
+            }
         }
         closedir(dir);
     }
