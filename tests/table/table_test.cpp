@@ -100,6 +100,20 @@ TEST(TableJoins, AnAccountComingAndGoingIsSlowedAlone) {
 
 Frame frameOf(MessageType type, const std::string& body = "") { return {type, body}; }
 
+const char* const kThree[] = {"anna", "bo", "cilla"};
+
+// anna, bo and cilla of one account at the table anna opened, their first
+// game started.
+Table threeAtPlay(const Hello& opening, Outbox& out) {
+    Table table = openTable(1, opening, 1000);
+    RefusalReason reason{};
+    for (int client = 0; client < 3; ++client) {
+        EXPECT_TRUE(joinTable(table, client + 1, 1000, helloAs(kThree[client]), 0, out, reason));
+    }
+    EXPECT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+    return table;
+}
+
 // Every seat lays its first card until the game is over.
 void playOut(Table& table, Outbox& out) {
     for (int cards = 0; table.playing && cards < 5000; ++cards) {
@@ -116,14 +130,9 @@ TEST(TableEvening, TheFirstSeatTurnsAndTheWinsAreCounted) {
     opening.seeded = true;
     opening.seed = 99;
     opening.turnTime = 0;
-    Table table = openTable(1, opening, 1000);
     Outbox out;
-    RefusalReason reason{};
-    const char* names[] = {"anna", "bo", "cilla"};
-    for (int client = 0; client < 3; ++client) {
-        ASSERT_TRUE(joinTable(table, client + 1, 1000, helloAs(names[client]), 0, out, reason));
-    }
-    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+    Table table = threeAtPlay(opening, out);
+    const auto& names = kThree;
     std::vector<int> wins(3, 0);
     for (int game = 0; game < 4; ++game) {
         EXPECT_EQ(table.game.current, game % 3) << "game " << game;
@@ -893,14 +902,9 @@ TEST_P(TableRecords, EveryPersonKeepsTheSameGame) {
     opening.seeded = kase.seeded;
     opening.seed = 4242;
     opening.turnTime = 0;
-    Table table = openTable(1, opening, 1000);
     Outbox out;
-    RefusalReason reason{};
-    const char* names[] = {"anna", "bo", "cilla"};
-    for (int client = 0; client < 3; ++client) {
-        ASSERT_TRUE(joinTable(table, client + 1, 1000, helloAs(names[client]), 0, out, reason));
-    }
-    ASSERT_TRUE(takeMessage(table, 1, frameOf(MessageType::Start), 0, out));
+    Table table = threeAtPlay(opening, out);
+    const auto& names = kThree;
     std::string generatorAfter;
     for (int game = 0; game < 2; ++game) {
         out = Outbox{};
