@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cards/cards.h"
 #include "computer/thumbs.h"
+#include "computer/view.h"
 #include "console/script.h"
+#include "game/game_menu.h"
 #include "session.h"
 #include "store/store.h"
 
@@ -61,6 +65,181 @@ TEST(Replay, ACardThatLosesAChipForNothingIsMarkedAndASoundOneIsNot) {
               std::string::npos)
         << summary;
     EXPECT_EQ(summaryOf(sound), "1 beslut, 0 kostade chanser.\n");
+}
+
+// A game of two planted for the analysis: the person against a hard
+// computer, played up to the person's third turn, where the computer, on
+// its last chance with no chips left, must lay onto whatever the person
+// makes the sum. One card of the person's hand makes it a sum on which
+// every card the computer holds puts it out, winning the game; another
+// costs the person a chip and nothing else.
+struct Planted {
+    // The game up to that turn, ended there.
+    KeptRecord record;
+    int winning = 0;
+    int costly = 0;
+};
+
+constexpr int kPlantedTurn = 3;
+
+// What laying the card at the position does, on a copy of the game.
+LayReport tryCard(const Game& game, const Random& random, int position) {
+    Game after = game;
+    Random copy = random;
+    return layCard(after, position, copy);
+}
+
+// Whether every card of the seat to play puts it out.
+bool everyCardPutsOut(const Game& game, const Random& random) {
+    for (int position = 0; position < kHandSize; ++position) {
+        if (tryCard(game, random, position).effect != Effect::Out) return false;
+    }
+    return true;
+}
+
+// The person's winning and costly card, if the turn is the planted one.
+bool plantedTurn(const Game& game, const Random& random, Planted& planted) {
+    if (game.seats[1].chips > 0 || game.seats[0].chips == 0) return false;
+    planted.winning = planted.costly = 0;
+    for (int position = 0; position < kHandSize; ++position) {
+        Game after = game;
+        Random copy = random;
+        const LayReport report = layCard(after, position, copy);
+        if (report.effect == Effect::Sum && report.turnOver && everyCardPutsOut(after, copy)) {
+            planted.winning = report.card;
+        }
+        if (report.effect == Effect::ChipLost) planted.costly = report.card;
+    }
+    return planted.winning != 0 && planted.costly != 0;
+}
+
+// Percentage points the card at the position is rated below the hard
+// level's card.
+int costOf(const HandEstimate& estimate, int position) {
+    return static_cast<int>((estimate.chance[estimate.choice] - estimate.chance[position]) * 100 + 0.5);
+}
+
+// Whether the person's cards on the way were sound, as the hard level sees
+// them when they are laid: the first a card within the estimate's noise of
+// its own, every later one its own.
+bool playedSoundly(const KeptRecord& record) {
+    Game game;
+    Random random;
+    dealKept(record, game, random);
+    bool first = true;
+    for (const KeptCard& card : record.cards) {
+        if (card.seat == 0) {
+            int margin = 0;
+            const HandEstimate estimate = tipsEstimate(viewOf(game), margin);
+            const Hand& hand = game.seats[0].hand;
+            const int laid = static_cast<int>(std::find(hand.begin(), hand.end(), card.card) - hand.begin());
+            const int cost = costOf(estimate, laid);
+            if (first ? cost == 0 || cost > margin : hand[estimate.choice] != card.card) return false;
+            first = false;
+        }
+        LayReport report;
+        layKept(game, random, card, report);
+    }
+    return true;
+}
+
+// The computer's turn: whatever costs it chips without putting it out,
+// else a card that costs nothing, so that it comes to its last chance soon.
+void computersTurn(Game& game, Random& random, KeptRecord& record) {
+    while (!gameOver(game) && game.current == 1) {
+        const Hand& hand = game.seats[1].hand;
+        int laid = -1;
+        for (int position = 0; position < kHandSize && laid < 0; ++position) {
+            const Effect effect = tryCard(game, random, position).effect;
+            if (effect == Effect::ChipLost || effect == Effect::AllChips) laid = position;
+        }
+        for (int position = 0; position < kHandSize && laid < 0; ++position) {
+            if (!costsNow(hand[position], game.tableSum)) laid = position;
+        }
+        laid = std::max(laid, 0);
+        record.cards.push_back(KeptCard{1, hand[laid]});
+        layCard(game, laid, random);
+    }
+}
+
+// Tries every card the person could lay at its turns before the planted
+// one, in order, until the planted turn is reached by sound cards.
+bool plant(Game game, Random random, int turn, Planted& planted) {
+    KeptRecord& record = planted.record;
+    computersTurn(game, random, record);
+    if (gameOver(game)) return false;
+    if (game.cardsPlayed == 0) ++turn;
+    if (turn == kPlantedTurn) {
+        return game.cardsPlayed == 0 && plantedTurn(game, random, planted) && playedSoundly(record);
+    }
+    const std::size_t cards = record.cards.size();
+    for (int position = 0; position < kHandSize; ++position) {
+        Game after = game;
+        Random copy = random;
+        record.cards.push_back(KeptCard{0, game.seats[0].hand[position]});
+        layCard(after, position, copy);
+        if (plant(after, copy, turn, planted)) return true;
+        record.cards.resize(cards);
+    }
+    return false;
+}
+
+// The game of the first seed whose deal can be played to the planted turn;
+// false when none of the first thousand can.
+bool aPlantedGame(Planted& planted) {
+    for (std::uint32_t seed = 1; seed <= 1000; ++seed) {
+        planted = Planted{};
+        planted.record.date = "2026-12-17 21:04";
+        planted.record.seats = {KeptSeat{}, KeptSeat{true, Level::Hard, ""}};
+        planted.record.deal = Random{seed};
+        planted.record.ended = true;
+        Game game;
+        Random random;
+        dealKept(planted.record, game, random);
+        if (plant(game, random, 0, planted)) return true;
+    }
+    return false;
+}
+
+// The person lays the card that costs a chip for nothing where another
+// would have won: that decision is marked with what it cost against the
+// winning card, the hard level's choice. The decisions before it, the
+// first a card within the estimate's noise of the best and the rest the
+// best, are not; the summary names the costly one.
+TEST(Replay, AChipLostForNothingBesideAWinningCardIsMarkedAndSoundDecisionsAreNot) {
+    Planted planted;
+    ASSERT_TRUE(aPlantedGame(planted));
+    KeptRecord& record = planted.record;
+    record.cards.push_back(KeptCard{0, planted.costly});
+    const std::vector<Decision> decisions = weighDecisions(record, 0);
+    ASSERT_GE(decisions.size(), 3u);
+    const Decision& costly = decisions.back();
+    ASSERT_EQ(costly.card, record.cards.size() - 1);
+    EXPECT_EQ(costly.round, kPlantedTurn);
+    EXPECT_EQ(costly.hand[costly.laid], planted.costly);
+    EXPECT_EQ(costly.hand[costly.estimate.choice], planted.winning);
+    EXPECT_EQ(costly.cost, costOf(costly.estimate, costly.laid));
+    EXPECT_GT(costly.cost, costly.margin);
+    EXPECT_TRUE(costly.marked);
+
+    const Decision& close = decisions.front();
+    EXPECT_NE(close.laid, close.estimate.choice);
+    EXPECT_GT(close.cost, 0);
+    EXPECT_LE(close.cost, close.margin);
+    EXPECT_FALSE(close.marked);
+    for (std::size_t index = 1; index + 1 < decisions.size(); ++index) {
+        EXPECT_EQ(decisions[index].hand[decisions[index].laid], decisions[index].hand[decisions[index].estimate.choice]);
+        EXPECT_EQ(decisions[index].cost, 0) << index;
+        EXPECT_FALSE(decisions[index].marked) << index;
+    }
+
+    const int cost = costly.cost;
+    EXPECT_EQ(summaryOf(decisions),
+              std::to_string(decisions.size()) + " beslut, 1 kostade chanser.\n" + "Under 5 procentenheter: " +
+                  (cost < 5 ? "1" : "0") + ", 5-9: " + (cost >= 5 && cost < 10 ? "1" : "0") + ", 10 eller fler: " +
+                  (cost >= 10 ? "1" : "0") + ".\n" + "Dyrast: runda " + std::to_string(kPlantedTurn) + ": " +
+                  cardFace(planted.costly) + " i stället för " + cardFace(planted.winning) + ", " +
+                  std::to_string(cost) + " procentenheter.\n");
 }
 
 // Only the person's own cards are weighed, and asked twice the estimate
