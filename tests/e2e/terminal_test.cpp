@@ -29,7 +29,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "cards/cards.h"
 #include "child.h"
+#include "store/kept_games.h"
+#include "store/record.h"
 
 namespace {
 
@@ -1525,6 +1528,226 @@ TEST(Pipe, ScriptsAreNotAskedAboutASavedGame) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(output.rfind(kMenu + "\nKarbunga 77 :: Om\n", 0), 0u) << output;
     EXPECT_EQ(stat(state.file("saved-game").c_str(), &file), 0);
+}
+
+// A kept game stepped through on a terminal: a record of three seats, the
+// person and two computers, laying each hand's first card and ended from
+// the menu after a few rounds, and the game as it stood before each card.
+struct SteppedGame {
+    KeptRecord record;
+    std::vector<Game> before;
+};
+
+SteppedGame aKeptGameOfThree() {
+    SteppedGame kept;
+    KeptRecord& record = kept.record;
+    record.date = "2026-12-17 21:04";
+    record.seats = {KeptSeat{}, KeptSeat{true, Level::Hard, ""}, KeptSeat{true, Level::Hard, ""}};
+    record.deal = Random{77};
+    record.ended = true;
+    Game game;
+    Random random;
+    dealKept(record, game, random);
+    for (int card = 0; card < 12 && !gameOver(game); ++card) {
+        kept.before.push_back(game);
+        record.cards.push_back({game.current, game.seats[game.current].hand[0]});
+        layCard(game, 0, random);
+    }
+    return kept;
+}
+
+// The screen last drawn.
+std::string lastScreen(const std::string& shown) {
+    const std::size_t start = shown.rfind(kClear);
+    return start == std::string::npos ? shown : shown.substr(start + kClear.size());
+}
+
+std::vector<std::string> wordsOf(const std::string& line) {
+    std::istringstream in(line);
+    return {std::istream_iterator<std::string>(in), std::istream_iterator<std::string>()};
+}
+
+// What a key does in the replay, to where the test expects the screen.
+enum class Step { Forward, Back, First, Last, NextDecision, EveryHand };
+
+struct ReplayKey {
+    const char* name;
+    std::string bytes;
+    Step step;
+};
+
+// Where the replay stands: the step (0 the deal, then each card, then the
+// summary) and whether every hand is shown.
+struct Standing {
+    std::size_t step = 0;
+    bool everyHand = false;
+};
+
+Standing after(const Standing& standing, Step step, const KeptRecord& record) {
+    const std::size_t last = record.cards.size() + 1;
+    Standing next = standing;
+    switch (step) {
+        case Step::Forward: next.step = std::min(standing.step + 1, last); break;
+        case Step::Back: next.step = standing.step == 0 ? 0 : standing.step - 1; break;
+        case Step::First: next.step = 0; break;
+        case Step::Last: next.step = last; break;
+        case Step::NextDecision:
+            for (std::size_t card = standing.step; card < record.cards.size(); ++card) {
+                if (record.cards[card].seat == record.person) {
+                    next.step = card + 1;
+                    break;
+                }
+            }
+            break;
+        case Step::EveryHand: next.everyHand = !standing.everyHand; break;
+    }
+    return next;
+}
+
+// Checks that the screen shows the step: the card laid and by whom, the
+// hands that may be seen and no others, and at the person's own card what
+// the hard level makes of it; at the end, the summary.
+void expectScreen(const std::string& screen, const SteppedGame& kept, const Standing& standing) {
+    const KeptRecord& record = kept.record;
+    const std::size_t cards = record.cards.size();
+    std::size_t decisions = 0;
+    for (const KeptCard& card : record.cards) decisions += card.seat == record.person ? 1 : 0;
+    if (standing.step > cards) {
+        EXPECT_NE(screen.find("\n" + std::to_string(decisions) + " beslut, "), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("Kort "), std::string::npos) << screen;
+        return;
+    }
+    const Game& game = kept.before[standing.step == 0 ? 0 : standing.step - 1];
+    if (standing.step == 0) {
+        EXPECT_NE(screen.find("Given, " + std::to_string(cards) + " kort följer.\n"), std::string::npos) << screen;
+    } else {
+        const KeptCard& card = record.cards[standing.step - 1];
+        EXPECT_NE(screen.find("Kort " + std::to_string(standing.step) + " av " + std::to_string(cards) + ", runda "),
+                  std::string::npos)
+            << screen;
+        EXPECT_NE(screen.find("\nSpelare " + std::to_string(card.seat + 1) + " lade " + cardFace(card.card) +
+                              ": summan "),
+                  std::string::npos)
+            << screen;
+    }
+    // A line for each seat after the table's sum and an empty line.
+    const std::size_t sum = screen.find("Bordssumma innan: " + std::to_string(game.tableSum) + "\n\n");
+    ASSERT_NE(sum, std::string::npos) << screen;
+    std::istringstream lines(screen.substr(sum));
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    for (int seat = 0; seat < game.count; ++seat) {
+        std::getline(lines, line);
+        const std::string name = "Spelare " + std::to_string(seat + 1) + (seat == record.person ? " " : " (dator) ");
+        ASSERT_EQ(line.rfind(name, 0), 0u) << screen;
+        const std::vector<std::string> words = wordsOf(line);
+        ASSERT_GE(words.size(), 3u) << line;
+        std::vector<std::string> faces;
+        for (int card : game.seats[seat].hand) faces.push_back(cardFace(card));
+        const bool shown = !game.seats[seat].out && (seat == record.person || standing.everyHand);
+        if (shown) {
+            ASSERT_GE(words.size(), faces.size()) << line;
+            EXPECT_EQ(std::vector<std::string>(words.end() - kHandSize, words.end()), faces) << screen;
+        } else {
+            EXPECT_EQ(words.back(), game.seats[seat].out ? "ute" : "spelmarker") << screen;
+        }
+    }
+    const bool decision = standing.step > 0 && record.cards[standing.step - 1].seat == record.person;
+    EXPECT_EQ(screen.find("Den svåra nivåns chans att vinna") != std::string::npos, decision) << screen;
+    if (decision) {
+        const std::size_t laid = screen.find("  lagt");
+        ASSERT_NE(laid, std::string::npos) << screen;
+        // "  55   31 %  lagt": the card laid, its chance.
+        const std::size_t start = screen.rfind('\n', laid) + 1;
+        const std::vector<std::string> words = wordsOf(screen.substr(start, laid - start));
+        ASSERT_EQ(words.size(), 3u) << screen;
+        EXPECT_EQ(words[0], cardFace(record.cards[standing.step - 1].card)) << screen;
+    }
+}
+
+// --replay=FILE on a terminal, stepped with the keys a terminal sends:
+// each key draws the step it leads to, with the hands that may be seen,
+// and Escape gives the terminal back as it was.
+TEST(Terminal, ReplayKeysStepThroughAKeptGame) {
+    const SteppedGame kept = aKeptGameOfThree();
+    // The person lays first, and its next card comes after the computers'.
+    ASSERT_EQ(kept.record.cards[0].seat, 0);
+    ASSERT_NE(kept.record.cards[1].seat, 0);
+    StateFolder state;
+    const std::string file = state.gameFolder() + ".txt";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << sealRecord("kept-game", kKeptVersion, keptContent(kept.record));
+    }
+    const std::string footer = "h alla händer  Esc";
+    TerminalGame game({"--replay=" + file}, {state.variable()});
+    ASSERT_TRUE(game.waitFor(footer));
+    Standing standing;
+    expectScreen(lastScreen(game.shown()), kept, standing);
+    EXPECT_FALSE(game.mode().c_lflag & ECHO);
+    EXPECT_FALSE(game.mode().c_lflag & ICANON);
+
+    // Once the summary is there every decision has been weighed, and each
+    // key draws one screen.
+    game.type("\x1b[F");
+    while (lastScreen(game.shown()).find(" beslut, ") == std::string::npos) {
+        ASSERT_NE(game.waitForPrompt({footer}, game.shown().size(), 60000), "") << game.shown();
+    }
+    standing = after(standing, Step::Last, kept.record);
+    expectScreen(lastScreen(game.shown()), kept, standing);
+
+    // Each key from where the one before left the replay.
+    const ReplayKey keys[] = {
+        {"Home", "\x1b[H", Step::First},
+        {"Right", "\x1b[C", Step::Forward},
+        {"Enter", "\r", Step::Forward},
+        {"Ctrl+J", "\n", Step::Forward},
+        {"RightInApplicationMode", "\x1bOC", Step::Forward},
+        {"Left", "\x1b[D", Step::Back},
+        {"LeftInApplicationMode", "\x1bOD", Step::Back},
+        {"Backspace", "\x7f", Step::Back},
+        {"CtrlH", "\b", Step::Back},
+        {"LeftAtTheDeal", "\x1b[D", Step::Back},
+        {"BackspaceAtTheDeal", "\x7f", Step::Back},
+        {"NextDecision", "b", Step::NextDecision},
+        {"NextDecisionAgain", "b", Step::NextDecision},
+        {"EveryHand", "h", Step::EveryHand},
+        {"RightWithEveryHand", "\x1b[C", Step::Forward},
+        {"NextDecisionWithEveryHand", "B", Step::NextDecision},
+        {"OwnHandAgain", "H", Step::EveryHand},
+        {"End", "\x1b[F", Step::Last},
+        {"RightAtTheEnd", "\x1b[C", Step::Forward},
+        {"EnterAtTheEnd", "\r", Step::Forward},
+        {"LeftFromTheEnd", "\x1b[D", Step::Back},
+        {"HomeTilde1", "\x1b[1~", Step::First},
+        {"EndTilde4", "\x1b[4~", Step::Last},
+        {"HomeInApplicationMode", "\x1bOH", Step::First},
+        {"EndInApplicationMode", "\x1bOF", Step::Last},
+        {"HomeTilde7", "\x1b[7~", Step::First},
+        {"EndTilde8", "\x1b[8~", Step::Last},
+        {"NextDecisionPastTheLast", "b", Step::NextDecision},
+        {"BackToTheLastCard", "\x7f", Step::Back},
+        {"NoDecisionAfterTheLastCard", "b", Step::NextDecision},
+    };
+    for (const ReplayKey& key : keys) {
+        SCOPED_TRACE(key.name);
+        const std::size_t before = game.shown().size();
+        game.type(key.bytes);
+        ASSERT_NE(game.waitForPrompt({footer}, before, 20000), "") << game.shown().substr(before);
+        const std::string drawn = game.shown().substr(before);
+        EXPECT_EQ(drawn.rfind(kClear), 0u) << "one screen for the key, not more: " << drawn;
+        standing = after(standing, key.step, kept.record);
+        expectScreen(lastScreen(drawn), kept, standing);
+    }
+    const std::size_t before = game.shown().size();
+    game.type("\x1b");
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(game.modeRestored());
+    // Nothing of the game is left on the screen.
+    EXPECT_EQ(game.shown().substr(before), kClear + "\n");
 }
 
 }  // namespace
