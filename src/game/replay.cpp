@@ -413,7 +413,8 @@ int replayKeptGame(const std::string& which) {
     const Replayed replay = replayed(record);
     openConsole();
     const int seat = record.person == kEveryPerson ? chooseSeat(record) : record.person;
-    Stepping stepping{record, replay, seat, false, {}, {}};
+    // Seen from no one seat, the game shows every hand from the start.
+    Stepping stepping{record, replay, seat, seat == kEveryPerson, {}, {}};
     for (std::size_t index = 0; index < record.cards.size(); ++index) {
         if (!decidesFor(record, seat, record.cards[index].seat)) continue;
         Decision decision;

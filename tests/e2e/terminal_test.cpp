@@ -1531,18 +1531,26 @@ TEST(Pipe, ScriptsAreNotAskedAboutASavedGame) {
 }
 
 // A kept game stepped through on a terminal: a record of three seats, the
-// person and two computers, laying each hand's first card and ended from
-// the menu after a few rounds, and the game as it stood before each card.
+// person and two computers alone, or two people and a computer at one
+// keyboard, laying each hand's first card and ended from the menu after a
+// few rounds, and the game as it stood before each card.
 struct SteppedGame {
     KeptRecord record;
     std::vector<Game> before;
 };
 
-SteppedGame aKeptGameOfThree() {
+SteppedGame aKeptGameOfThree(PlayedAt place) {
     SteppedGame kept;
     KeptRecord& record = kept.record;
     record.date = "2026-12-17 21:04";
-    record.seats = {KeptSeat{}, KeptSeat{true, Level::Hard, ""}, KeptSeat{true, Level::Hard, ""}};
+    record.place = place;
+    const KeptSeat computer{true, Level::Hard, ""};
+    if (place == PlayedAt::Alone) {
+        record.seats = {KeptSeat{}, computer, computer};
+    } else {
+        record.person = kEveryPerson;
+        record.seats = {KeptSeat{}, KeptSeat{}, computer};
+    }
     record.deal = Random{77};
     record.ended = true;
     Game game;
@@ -1576,12 +1584,19 @@ struct ReplayKey {
     Step step;
 };
 
-// Where the replay stands: the step (0 the deal, then each card, then the
-// summary) and whether every hand is shown.
+// Where the replay stands: the seat it is seen from (kEveryPerson: every
+// person's), the step (0 the deal, then each card, then the summary) and
+// whether every hand is shown.
 struct Standing {
+    int seat = 0;
     std::size_t step = 0;
     bool everyHand = false;
 };
+
+// Whether the card is a decision of the seat the replay is seen from.
+bool decidedBy(const KeptRecord& record, const KeptCard& card, int seat) {
+    return !record.seats[static_cast<std::size_t>(card.seat)].computer && (seat == kEveryPerson || card.seat == seat);
+}
 
 Standing after(const Standing& standing, Step step, const KeptRecord& record) {
     const std::size_t last = record.cards.size() + 1;
@@ -1593,7 +1608,7 @@ Standing after(const Standing& standing, Step step, const KeptRecord& record) {
         case Step::Last: next.step = last; break;
         case Step::NextDecision:
             for (std::size_t card = standing.step; card < record.cards.size(); ++card) {
-                if (record.cards[card].seat == record.person) {
+                if (decidedBy(record, record.cards[card], standing.seat)) {
                     next.step = card + 1;
                     break;
                 }
@@ -1611,7 +1626,7 @@ void expectScreen(const std::string& screen, const SteppedGame& kept, const Stan
     const KeptRecord& record = kept.record;
     const std::size_t cards = record.cards.size();
     std::size_t decisions = 0;
-    for (const KeptCard& card : record.cards) decisions += card.seat == record.person ? 1 : 0;
+    for (const KeptCard& card : record.cards) decisions += decidedBy(record, card, standing.seat) ? 1 : 0;
     if (standing.step > cards) {
         EXPECT_NE(screen.find("\n" + std::to_string(decisions) + " beslut, "), std::string::npos) << screen;
         EXPECT_EQ(screen.find("Kort "), std::string::npos) << screen;
@@ -1639,13 +1654,14 @@ void expectScreen(const std::string& screen, const SteppedGame& kept, const Stan
     std::getline(lines, line);
     for (int seat = 0; seat < game.count; ++seat) {
         std::getline(lines, line);
-        const std::string name = "Spelare " + std::to_string(seat + 1) + (seat == record.person ? " " : " (dator) ");
+        const bool computer = record.seats[static_cast<std::size_t>(seat)].computer;
+        const std::string name = "Spelare " + std::to_string(seat + 1) + (computer ? " (dator) " : " ");
         ASSERT_EQ(line.rfind(name, 0), 0u) << screen;
         const std::vector<std::string> words = wordsOf(line);
         ASSERT_GE(words.size(), 3u) << line;
         std::vector<std::string> faces;
         for (int card : game.seats[seat].hand) faces.push_back(cardFace(card));
-        const bool shown = !game.seats[seat].out && (seat == record.person || standing.everyHand);
+        const bool shown = !game.seats[seat].out && (seat == standing.seat || standing.everyHand);
         if (shown) {
             ASSERT_GE(words.size(), faces.size()) << line;
             EXPECT_EQ(std::vector<std::string>(words.end() - kHandSize, words.end()), faces) << screen;
@@ -1653,7 +1669,7 @@ void expectScreen(const std::string& screen, const SteppedGame& kept, const Stan
             EXPECT_EQ(words.back(), game.seats[seat].out ? "ute" : "spelmarker") << screen;
         }
     }
-    const bool decision = standing.step > 0 && record.cards[standing.step - 1].seat == record.person;
+    const bool decision = standing.step > 0 && decidedBy(record, record.cards[standing.step - 1], standing.seat);
     EXPECT_EQ(screen.find("Den svåra nivåns chans att vinna") != std::string::npos, decision) << screen;
     if (decision) {
         const std::size_t laid = screen.find("  lagt");
@@ -1666,14 +1682,24 @@ void expectScreen(const std::string& screen, const SteppedGame& kept, const Stan
     }
 }
 
+struct ReplayCase {
+    const char* name;
+    PlayedAt place;
+    // What is typed when the game of one keyboard asks whose seat to see.
+    std::string chosen;
+    // The seat the replay is then seen from, and whether every hand shows.
+    Standing start;
+};
+
+class Replays : public testing::TestWithParam<ReplayCase> {};
+
 // --replay=FILE on a terminal, stepped with the keys a terminal sends:
 // each key draws the step it leads to, with the hands that may be seen,
 // and Escape gives the terminal back as it was.
-TEST(Terminal, ReplayKeysStepThroughAKeptGame) {
-    const SteppedGame kept = aKeptGameOfThree();
-    // The person lays first, and its next card comes after the computers'.
-    ASSERT_EQ(kept.record.cards[0].seat, 0);
-    ASSERT_NE(kept.record.cards[1].seat, 0);
+TEST_P(Replays, StepWithTheKeysOfATerminal) {
+    const SteppedGame kept = aKeptGameOfThree(GetParam().place);
+    // The replay's next decision is not always the next card.
+    ASSERT_EQ(kept.record.cards[2].seat, 2);
     StateFolder state;
     const std::string file = state.gameFolder() + ".txt";
     {
@@ -1682,8 +1708,12 @@ TEST(Terminal, ReplayKeysStepThroughAKeptGame) {
     }
     const std::string footer = "h alla händer  Esc";
     TerminalGame game({"--replay=" + file}, {state.variable()});
+    if (!GetParam().chosen.empty()) {
+        ASSERT_TRUE(game.waitFor("Vems plats vill du se spelet från? (1-2, 0 för alla händer): "));
+        game.type(GetParam().chosen);
+    }
     ASSERT_TRUE(game.waitFor(footer));
-    Standing standing;
+    Standing standing = GetParam().start;
     expectScreen(lastScreen(game.shown()), kept, standing);
     EXPECT_FALSE(game.mode().c_lflag & ECHO);
     EXPECT_FALSE(game.mode().c_lflag & ICANON);
@@ -1749,5 +1779,12 @@ TEST(Terminal, ReplayKeysStepThroughAKeptGame) {
     // Nothing of the game is left on the screen.
     EXPECT_EQ(game.shown().substr(before), kClear + "\n");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminal, Replays,
+    testing::Values(ReplayCase{"Alone", PlayedAt::Alone, "", Standing{0, 0, false}},
+                    ReplayCase{"OneKeyboardFromTheSecondSeat", PlayedAt::Keyboard, "2\r", Standing{1, 0, false}},
+                    ReplayCase{"OneKeyboardWithEveryHand", PlayedAt::Keyboard, "0\r", Standing{kEveryPerson, 0, true}}),
+    [](const testing::TestParamInfo<ReplayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
