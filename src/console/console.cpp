@@ -745,6 +745,10 @@ int windowRows() { return platformRows(); }
 
 int windowColumns() { return platformColumns(); }
 
+bool outputHasWindow() { return platformOutputIsTerminal(); }
+
+int rowsOnScreenWith(std::string_view more) { return rowsTaken(screen + std::string(more)); }
+
 int displayWidth(std::string_view text) {
     int width = 0;
     for (std::size_t at = 0; at < text.size();) {

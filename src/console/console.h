@@ -153,6 +153,12 @@ void endLine();
 // between words.
 int windowRows();
 int windowColumns();
+// Whether the screens go to a window whose rows they must keep to: output
+// to a pipe or a file has none, and its lines are not broken either.
+bool outputHasWindow();
+// The rows the screen would take in the window, from its clear, with more
+// written after what is on it.
+int rowsOnScreenWith(std::string_view more);
 // How many columns the text takes on the terminal; colour takes none.
 int displayWidth(std::string_view text);
 // How many rows the lines take in the window, broken to its width.

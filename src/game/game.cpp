@@ -15,12 +15,20 @@ namespace {
 int peopleOf(const Game& game, const Session& session) { return game.count - session.computers; }
 
 // Follows directly on the screen of the card that put the seat out, when
-// others play on; the last person out is told on the end's own screen.
+// others play on; the last person out is told on the end's own screen. In
+// a window with no rows left for it, it has a screen of its own under the
+// person's name, so that no screen loses its title.
 void showLeaving(const std::string& name) {
     std::string leaving = formatted(_("Tyvärr!\n%s, du är ute ur spelet.\n"), name.c_str());
     leaving.pop_back();
-    print("\n\n", kSeparator, "\n\n", emphasized(Emphasis::Loss, leaving), "\n\n", kSeparator, "\n\n",
-          pressAnyKey());
+    const std::string notice = "\n\n" + std::string(kSeparator) + "\n\n" + emphasized(Emphasis::Loss, leaving) +
+                               "\n\n" + std::string(kSeparator) + "\n\n" + pressAnyKey();
+    if (outputHasWindow() && rowsOnScreenWith(notice) > windowRows()) {
+        drawSeatHeading(name);
+        print(notice.substr(2));
+    } else {
+        print(notice);
+    }
     waitForKeyOrStop();
 }
 

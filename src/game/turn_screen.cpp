@@ -389,7 +389,18 @@ std::string talkLines(const std::vector<std::string>& lines, int rows) {
 
 std::string talkPrompt() { return _("Säg till bordet (Escape ångrar): "); }
 
-void drawTurnScreen(const SeatView& view, const std::string& below, bool withinWindow, const TableTalk& talk) {
+std::string withoutBlankLines(std::string text, int rowsOver) {
+    for (std::size_t at = text.size(); rowsOver > 0 && at > 0; --at) {
+        if (text[at - 1] == '\n' && (at == 1 || text[at - 2] == '\n')) {
+            text.erase(at - 1, 1);
+            --rowsOver;
+        }
+    }
+    return text;
+}
+
+void drawTurnScreen(const SeatView& view, const std::string& below, bool withinWindow, const TableTalk& talk,
+                    const std::vector<std::string>& afterPrompt) {
     const std::string table = turnLine(view) + "\n\n" +
                               emphasizedLine(sumEmphasis(view.tableSum), formatted(_("Bordssumma: %d\n"), view.tableSum)) +
                               (view.showTable ? tableLines(view)
@@ -400,16 +411,33 @@ void drawTurnScreen(const SeatView& view, const std::string& below, bool withinW
     const bool hand = !view.watching && !view.out[view.seat];
     const int rows = windowRows();
     // Heading, blank lines, "Dina kort" and the hand, what goes below it,
-    // and the prompt.
-    const int fullRows = 3 + rowsTaken(table) + (hand ? 1 + 2 + kHandSize : 0) + rowsTaken(below) + (prompt ? 2 : 0);
+    // the prompt and what follows it.
+    // Rows below the prompt, with the blank lines there and without them.
+    int after = 0;
+    int afterTight = 0;
+    for (const std::string& text : afterPrompt) {
+        if (!prompt) break;
+        after = std::max(after, rowsTaken(text));
+        afterTight = std::max(afterTight, rowsTaken(withoutBlankLines(text, rowsTaken(text))));
+    }
+    const int fullRows =
+        3 + rowsTaken(table) + (hand ? 1 + 2 + kHandSize : 0) + rowsTaken(below) + (prompt ? 2 : 0) + after;
     // A window too small for that and the news, condensed as far as it
     // goes, with a blank line after it, gets the screen without its blank
     // lines, the hand on one line.
     const std::string news = !view.showTable ? ""
                              : withinWindow  ? fullNews(view, rows - fullRows)
                                              : condensedNews(view, rows - fullRows - 1, false);
-    const bool compact = withinWindow ? fullRows > rows || (view.showTable && !view.news.empty() && news.empty())
-                                      : fullRows + (view.news.empty() ? 0 : 2) > rows;
+    bool compact = withinWindow ? fullRows > rows || (view.showTable && !view.news.empty() && news.empty())
+                                : fullRows + (view.news.empty() ? 0 : 2) > rows;
+    // One's own turn with a card's outcome to follow keeps the hand in its
+    // column when dropping blank lines is all it takes to fit.
+    const int tightRows = fullRows - 2 - (hand ? 1 : 0) - (prompt ? 1 : 0);
+    const std::string tightNews =
+        compact && after > 0 && view.showTable ? condensedNews(view, rows - tightRows, true) : news;
+    const bool tight = compact && after > 0 && tightRows <= rows && rowsTaken(tightNews) <= rows - tightRows &&
+                       (view.news.empty() || !tightNews.empty());
+    compact = compact && !tight;
     clearScreen();
     if (view.watching) {
         printHeading(_("Du tittar på"));
@@ -431,26 +459,30 @@ void drawTurnScreen(const SeatView& view, const std::string& below, bool withinW
         const std::string packed = turnLine(view) + "\n" + table.substr(table.find("\n\n") + 2);
         if (view.showTable) {
             print(condensedNews(
-                view, rows - 2 - rowsTaken(packed) - rowsTaken(cards) - rowsTaken(tight) - (prompt ? 1 : 0),
+                view, rows - 2 - rowsTaken(packed) - rowsTaken(cards) - rowsTaken(tight) - (prompt ? 1 : 0) - afterTight,
                 withinWindow));
         }
         print(packed, cards, tight);
         if (prompt) print(promptText);
     } else {
-        print("\n", news, news.empty() ? "" : "\n", table);
+        const std::string shownNews = tight ? tightNews : news;
+        std::string full = "\n" + shownNews + (shownNews.empty() ? "" : "\n") + table;
         if (hand) {
-            print("\n");
-            printUnderlined(_("Dina kort"), '-');
+            full += "\n" + emphasized(Emphasis::Heading, _("Dina kort")) + "\n" +
+                    std::string(static_cast<std::size_t>(displayWidth(_("Dina kort"))) + 1, '-') + "\n";
             for (int position = 1; position <= kHandSize; ++position) {
-                print(position, ": ", handFace(view, position), "\n");
+                full += std::to_string(position) + ": " + handFace(view, position) + "\n";
             }
         }
         const int newsRows = news.empty() ? 0 : rowsTaken(news) + 1;
-        print(talkLines(talk.lines, rows - fullRows - newsRows), below);
-        if (prompt) print("\n", promptText);
+        full += talkLines(talk.lines, rows - fullRows - newsRows) + below;
+        if (prompt) full += "\n" + promptText;
+        print(tight ? withoutBlankLines(full, 2 + rowsTaken(full) + after - rows) : full);
     }
     if (hand) showingSecret();
-    redrawWith([view, below, withinWindow, talk] { drawTurnScreen(view, below, withinWindow, talk); });
+    redrawWith([view, below, withinWindow, talk, afterPrompt] {
+        drawTurnScreen(view, below, withinWindow, talk, afterPrompt);
+    });
 }
 
 std::string wentOutLines(const std::string& name, const PublicCard& card) {

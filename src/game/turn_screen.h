@@ -33,6 +33,10 @@ std::string personName(const std::string& name, int seat);
 // A cleared screen headed with the seat's name.
 void drawSeatHeading(const std::string& name);
 
+// The text without as many of its blank lines as the rows it is over, the
+// lowest first; a line end first in it is the blank line above it.
+std::string withoutBlankLines(std::string text, int rowsOver);
+
 // The turn screen: what happened since the seat's last card, how many
 // cards it owes, the sum, the table and the hand (none for a seat that is
 // out), what goes below it, then the card prompt when it is the seat's
@@ -42,9 +46,11 @@ void drawSeatHeading(const std::string& name);
 // what cost chips, as the one-keyboard game has always shown it. The hand
 // is a secret from here on. What was said at the table comes after the
 // hand in the rows the rest leaves free; while a line is typed, its
-// prompt takes the card prompt's place.
+// prompt takes the card prompt's place. Below the prompt, the rows of the
+// longest of the texts the caller may write there once a card is laid are
+// kept free.
 void drawTurnScreen(const SeatView& view, const std::string& below = "", bool withinWindow = false,
-                    const TableTalk& talk = {});
+                    const TableTalk& talk = {}, const std::vector<std::string>& afterPrompt = {});
 
 // How the person at this keyboard in the seat went out with the card: the
 // card, the sum and why it cost what no chip was left to pay.

@@ -91,10 +91,12 @@ class RoundNews : public testing::TestWithParam<NewsCase> {};
 
 // The cards laid since the person's last one, one line each, then the
 // whole table, on the person's own screen; the computers' turns have no
-// screen and no pause of their own.
+// screen and no pause of their own. The window holds the whole screen and
+// any card's outcome below it.
 TEST_P(RoundNews, TellEveryCardAndTheTable) {
     const NewsCase& param = GetParam();
     ArrangedTable table(param.people, param.seats, param.current, param.tableSum);
+    scriptWindow(30, 80);
     table.onTop(param.onTop);
     scriptType(param.typed);
     EXPECT_FALSE(table.play());
@@ -229,6 +231,55 @@ INSTANTIATE_TEST_SUITE_P(Windows, EightSeatEnd,
                          testing::Values(EndWindowCase{"Standard", 24, 80}, EndWindowCase{"Small", 20, 60},
                                          EndWindowCase{"Wide", 50, 200}),
                          [](const testing::TestParamInfo<EndWindowCase>& info) { return std::string(info.param.name); });
+
+// A person's own turn at eight seats, in every window the game supports,
+// with a hand whose 76 busts the table and whose 11 costs a chip: after
+// the card is laid, its outcome and the pause below the prompt, every
+// screen still has its title on the first row and fits the window.
+struct OwnTurnCase {
+    const char* name;
+    int people;
+    std::string typed;
+    int rows;
+    int columns;
+};
+
+class EightSeatTurn : public testing::TestWithParam<OwnTurnCase> {};
+
+TEST_P(EightSeatTurn, KeepsItsTitleOnceTheCardIsLaid) {
+    const OwnTurnCase& param = GetParam();
+    std::vector<Seat> seats;
+    for (int seat = 0; seat < param.people; ++seat) seats.push_back({{47, 41, 29 + seat, 1 + seat}, 3, false});
+    // The computers lay small cards first, news for the people to read.
+    for (int seat = param.people; seat < 8; ++seat) {
+        const int first = 5 + 3 * seat;
+        seats.push_back({{first, first + 1, first + 2, 42 + seat % 4}, 3, false});
+    }
+    ArrangedTable table(param.people, seats, param.people, 0);
+    scriptWindow(param.rows, param.columns);
+    scriptType(param.typed);
+    table.play();
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_GE(screens.size(), 2u);
+    EXPECT_NE(scriptOutput().find("Du lade 76 på bordet"), std::string::npos) << scriptOutput();
+    for (const std::string& screen : screens) {
+        EXPECT_EQ(screen.rfind("Karbunga 77 :: ", 0), 0u) << screen;
+        const auto rows = std::count(screen.begin(), screen.end(), '\n') + 1;
+        EXPECT_LE(rows, param.rows) << screen;
+        for (std::size_t at = 0, next = 0; at < screen.size(); at = next + 1) {
+            next = std::min(screen.find('\n', at), screen.size());
+            EXPECT_LE(utf8Columns(screen.substr(at, next - at)), static_cast<std::size_t>(param.columns));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, EightSeatTurn,
+    testing::Values(OwnTurnCase{"AloneStandard", 1, "1\n 2\n ", 24, 80}, OwnTurnCase{"AloneSmall", 1, "1\n 2\n ", 20, 60},
+                    OwnTurnCase{"AloneWide", 1, "1\n 2\n ", 50, 200},
+                    OwnTurnCase{"TwoPeopleStandard", 2, "k1x1\n 2\n ", 24, 80},
+                    OwnTurnCase{"TwoPeopleSmall", 2, "k1x1\n 2\n ", 20, 60}),
+    [](const testing::TestParamInfo<OwnTurnCase>& info) { return std::string(info.param.name); });
 
 // Hard computers take a while to finish a game nobody is left in: the
 // screen says so before they do, and the end follows below. The normal

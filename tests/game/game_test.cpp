@@ -162,7 +162,9 @@ TEST_F(ArrangedGame, ThreeDoublesInATurnMeanEight) {
 }
 
 // At a table of people only, a person's screen tells the cards laid since
-// their last one and the whole table, as at a table with computers.
+// their last one and the whole table, as at a table with computers. At 24
+// rows a 3 would cost a chip, and the lines it would take below the prompt
+// leave no room for the blank line above it.
 TEST_F(ArrangedGame, PeopleOnlySeeTheNewsAndTheTable) {
     seat(0, {33, 25, 26, 27}, 3);
     seat(1, {28, 1, 2, 3}, 3);
@@ -176,7 +178,7 @@ TEST_F(ArrangedGame, PeopleOnlySeeTheNewsAndTheTable) {
                                 "Bordssumma: 30\n"
                                 "Spelmarker: Spelare 1: 3, Spelare 2 (du): 3, Spelare 3: 1\n"
                                 "Spelordningen går framåt; efter dig kommer Spelare 3.\n\n"
-                                "Dina kort\n----------\n1: 0\n2: 2\n3: 3\n4: 4\n\n"
+                                "Dina kort\n----------\n1: 0\n2: 2\n3: 3\n4: 4\n"
                                 "Lägg kort nummer: ");
 }
 
@@ -230,10 +232,11 @@ TEST_F(ArrangedGame, ElevenWithoutChipsLeavesAndTheSumStays) {
     EXPECT_EQ(snapshots[0].tableSum, 33);
     EXPECT_TRUE(game.seats[0].out);
     auto all = screens();
-    const std::string& turn = all[1];
-    EXPECT_NE(turn.find("summan blir nu 33.\nDu har utnyttjat din sista chans.\n\n" + kPause + "\n\n" + kSeparator +
-                        "\n\nTyvärr!\nSpelare 1, du är ute ur spelet.\n\n" + kSeparator + "\n\n" + kPause),
-              std::string::npos);
+    // The notice follows the card's screen, or where that has no rows left
+    // for it, has a screen of its own under the person's name.
+    EXPECT_TRUE(endsWith(all[1], "summan blir nu 33.\nDu har utnyttjat din sista chans.\n\n" + kPause)) << all[1];
+    EXPECT_EQ(all[2], "Karbunga 77 :: Spelare 1\n=========================\n\n" + kSeparator +
+                          "\n\nTyvärr!\nSpelare 1, du är ute ur spelet.\n\n" + kSeparator + "\n\n" + kPause);
     EXPECT_NE(all.back().find("Bordssumma: 33\n"), std::string::npos);
     expectNoBreach();
 }
