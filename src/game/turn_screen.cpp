@@ -410,8 +410,6 @@ void drawTurnScreen(const SeatView& view, const std::string& below, bool withinW
     // A seat that is out has no hand to show, nor has one who watches.
     const bool hand = !view.watching && !view.out[view.seat];
     const int rows = windowRows();
-    // Heading, blank lines, "Dina kort" and the hand, what goes below it,
-    // the prompt and what follows it.
     // Rows below the prompt, with the blank lines there and without them.
     int after = 0;
     int afterTight = 0;
@@ -420,6 +418,8 @@ void drawTurnScreen(const SeatView& view, const std::string& below, bool withinW
         after = std::max(after, rowsTaken(text));
         afterTight = std::max(afterTight, rowsTaken(withoutBlankLines(text, rowsTaken(text))));
     }
+    // Heading, blank lines, "Dina kort" and the hand, what goes below it,
+    // the prompt and what follows it.
     const int fullRows =
         3 + rowsTaken(table) + (hand ? 1 + 2 + kHandSize : 0) + rowsTaken(below) + (prompt ? 2 : 0) + after;
     // A window too small for that and the news, condensed as far as it
@@ -432,12 +432,13 @@ void drawTurnScreen(const SeatView& view, const std::string& below, bool withinW
                                 : fullRows + (view.news.empty() ? 0 : 2) > rows;
     // One's own turn with a card's outcome to follow keeps the hand in its
     // column when dropping blank lines is all it takes to fit.
-    const int tightRows = fullRows - 2 - (hand ? 1 : 0) - (prompt ? 1 : 0);
-    const std::string tightNews =
-        compact && after > 0 && view.showTable ? condensedNews(view, rows - tightRows, true) : news;
-    const bool tight = compact && after > 0 && tightRows <= rows && rowsTaken(tightNews) <= rows - tightRows &&
-                       (view.news.empty() || !tightNews.empty());
-    compact = compact && !tight;
+    const int rowsWithoutBlanks = fullRows - 2 - (hand ? 1 : 0) - (prompt ? 1 : 0);
+    const std::string newsWithoutBlanks =
+        compact && after > 0 && view.showTable ? condensedNews(view, rows - rowsWithoutBlanks, true) : news;
+    const bool withoutBlanks = compact && after > 0 && rowsWithoutBlanks <= rows &&
+                               rowsTaken(newsWithoutBlanks) <= rows - rowsWithoutBlanks &&
+                               (view.news.empty() || !newsWithoutBlanks.empty());
+    compact = compact && !withoutBlanks;
     clearScreen();
     if (view.watching) {
         printHeading(_("Du tittar på"));
@@ -465,7 +466,7 @@ void drawTurnScreen(const SeatView& view, const std::string& below, bool withinW
         print(packed, cards, tight);
         if (prompt) print(promptText);
     } else {
-        const std::string shownNews = tight ? tightNews : news;
+        const std::string shownNews = withoutBlanks ? newsWithoutBlanks : news;
         std::string full = "\n" + shownNews + (shownNews.empty() ? "" : "\n") + table;
         if (hand) {
             full += "\n" + emphasized(Emphasis::Heading, _("Dina kort")) + "\n" +
@@ -477,7 +478,7 @@ void drawTurnScreen(const SeatView& view, const std::string& below, bool withinW
         const int newsRows = news.empty() ? 0 : rowsTaken(news) + 1;
         full += talkLines(talk.lines, rows - fullRows - newsRows) + below;
         if (prompt) full += "\n" + promptText;
-        print(tight ? withoutBlankLines(full, 2 + rowsTaken(full) + after - rows) : full);
+        print(withoutBlanks ? withoutBlankLines(full, 2 + rowsTaken(full) + after - rows) : full);
     }
     if (hand) showingSecret();
     redrawWith([view, below, withinWindow, talk, afterPrompt] {

@@ -41,14 +41,14 @@ std::string withoutBlankLines(std::string text, int rowsOver);
 // cards it owes, the sum, the table and the hand (none for a seat that is
 // out), what goes below it, then the card prompt when it is the seat's
 // turn; condensed to the window. withinWindow keeps it to the window's rows
-// whatever the news, a table's screens, which are drawn anew whenever the
-// table changes, at the cost of older news; without it the news keeps
-// what cost chips, as the one-keyboard game has always shown it. The hand
-// is a secret from here on. What was said at the table comes after the
-// hand in the rows the rest leaves free; while a line is typed, its
-// prompt takes the card prompt's place. Below the prompt, the rows of the
-// longest of the texts the caller may write there once a card is laid are
-// kept free.
+// whatever the news, at the cost of older news; without it, for output
+// with no window (a pipe or a file), the news keeps what cost chips, as
+// the one-keyboard game has always written it. The hand is a secret from
+// here on. What was said at the table comes after the hand in the rows
+// the rest leaves free; while a line is typed, its prompt takes the card
+// prompt's place. Below the prompt, the rows of the longest of the texts
+// the caller may write there once a card is laid are kept free: blank
+// lines give way to them first, then the news.
 void drawTurnScreen(const SeatView& view, const std::string& below = "", bool withinWindow = false,
                     const TableTalk& talk = {}, const std::vector<std::string>& afterPrompt = {});
 
