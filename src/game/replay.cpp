@@ -8,6 +8,7 @@
 #include "../store/store.h"
 #include "chronicle.h"
 #include "game_menu.h"
+#include "turn_screen.h"
 
 namespace {
 
@@ -204,52 +205,56 @@ Decision weigh(const KeptRecord& record, const Replayed& replay, std::size_t ind
 
 int percent(double chance) { return static_cast<int>(chance * 100 + 0.5); }
 
-void printDecision(const Decision& decision) {
-    print("\n", formatted(P_("Den svåra nivåns chans att vinna efter varje kort (±%d procentenhet):\n",
-                             "Den svåra nivåns chans att vinna efter varje kort (±%d procentenheter):\n",
-                             decision.margin),
-                          decision.margin));
+std::string decisionText(const Decision& decision) {
+    std::string text = "\n" + formatted(P_("Den svåra nivåns chans att vinna efter varje kort (±%d procentenhet):\n",
+                                            "Den svåra nivåns chans att vinna efter varje kort (±%d procentenheter):\n",
+                                            decision.margin),
+                                         decision.margin);
     for (int position = 0; position < kHandSize; ++position) {
         const int shown = percent(decision.estimate.chance[position]);
         std::string notes;
         if (position == decision.laid) notes += _("  lagt");
         if (position == decision.estimate.choice) notes += _("  den svåra nivåns val");
-        print("  ", padded(faceOf(decision.hand[position]), 4), shown < 10 ? "  " : shown < 100 ? " " : "", shown,
-              " %", notes, "\n");
+        text += "  " + padded(faceOf(decision.hand[position]), 4) + (shown < 10 ? "  " : shown < 100 ? " " : "") +
+                std::to_string(shown) + " %" + notes + "\n";
     }
     if (decision.marked) {
-        print(formatted(P_("Kostade %d procentenhet.\n", "Kostade %d procentenheter.\n", decision.cost),
-                        decision.cost));
+        text += formatted(P_("Kostade %d procentenhet.\n", "Kostade %d procentenheter.\n", decision.cost),
+                          decision.cost);
     }
+    return text;
 }
 
+// A step of the game, and under it the keys. At many seats the blank
+// lines give way, the lowest first, so that the heading stays in sight.
 void drawStep(Stepping& stepping, std::size_t step) {
     const KeptRecord& record = stepping.record;
     const Replayed& replay = stepping.replay;
     const std::size_t cards = record.cards.size();
     clearScreen();
     printHeading(_("Repris"));
-    print(formatted(_("%s, %s.\n"), record.date.c_str(), whereText(record).c_str()));
+    std::string text = formatted(_("%s, %s.\n"), record.date.c_str(), whereText(record).c_str());
     if (step > cards) {
         const std::size_t weighed = weighedCount(stepping);
         if (weighed == stepping.decisions.size()) {
-            print("\n", summaryOf(stepping.decisions));
+            text += "\n" + summaryOf(stepping.decisions);
         } else {
-            print("\n", formatted(_("Den svåra nivån väger besluten: %d av %d klara.\n"), static_cast<int>(weighed),
-                                  static_cast<int>(stepping.decisions.size())));
+            text += "\n" + formatted(_("Den svåra nivån väger besluten: %d av %d klara.\n"), static_cast<int>(weighed),
+                                     static_cast<int>(stepping.decisions.size()));
         }
     } else {
         const Game& game = replay.before[step == 0 ? 0 : step - 1];
         if (step == 0) {
-            print(formatted(_("Given, %d kort följer.\n"), static_cast<int>(cards)));
+            text += formatted(_("Given, %d kort följer.\n"), static_cast<int>(cards));
         } else {
             const LayReport& report = replay.reports[step - 1];
-            print(formatted(_("Kort %d av %d, runda %d.\n"), static_cast<int>(step), static_cast<int>(cards),
-                            replay.rounds[step - 1]), "\n",
-                  formatted(_("%s lade %s: summan %d, %s.\n"), seatName(record, report.seat).c_str(),
-                            faceOf(report.card).c_str(), report.sum, effectText(report.effect)));
+            text += formatted(_("Kort %d av %d, runda %d.\n"), static_cast<int>(step), static_cast<int>(cards),
+                              replay.rounds[step - 1]) +
+                    "\n" +
+                    formatted(_("%s lade %s: summan %d, %s.\n"), seatName(record, report.seat).c_str(),
+                              faceOf(report.card).c_str(), report.sum, effectText(report.effect));
         }
-        print(formatted(_("Bordssumma innan: %d\n"), game.tableSum), "\n");
+        text += formatted(_("Bordssumma innan: %d\n"), game.tableSum) + "\n";
         for (int seat = 0; seat < game.count; ++seat) {
             const Seat& player = game.seats[seat];
             const KeptSeat& kept = record.seats[static_cast<std::size_t>(seat)];
@@ -259,17 +264,18 @@ void drawStep(Stepping& stepping, std::size_t step) {
                 line = padded(line, 40);
                 for (int card : player.hand) line += " " + padded(faceOf(card), 3);
             }
-            print(line, "\n");
+            text += line + "\n";
         }
         const std::size_t at = decisionAt(stepping, step);
         if (at < stepping.decisions.size() && stepping.weighed[at]) {
-            printDecision(stepping.decisions[at]);
+            text += decisionText(stepping.decisions[at]);
         } else if (at < stepping.decisions.size()) {
-            print("\n", _("Den svåra nivån väger beslutet..."), "\n");
+            text += "\n" + std::string(_("Den svåra nivån väger beslutet...")) + "\n";
         }
     }
-    print("\n", kSeparator, "\n",
-          _("→/Enter fram  ←/Backspace bak  Home/End  b nästa beslut  h alla händer  Esc"));
+    text += "\n" + std::string(kSeparator) + "\n" +
+            _("→/Enter fram  ←/Backspace bak  Home/End  b nästa beslut  h alla händer  Esc");
+    print(outputHasWindow() ? withoutBlankLines(text, 2 + rowsTaken(text) - windowRows()) : text);
     flushOutput();
 }
 

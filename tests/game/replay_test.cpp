@@ -288,6 +288,51 @@ KeptRecord aFewRounds() {
     return record;
 }
 
+// A replay of eight seats at 80 by 24, stepped through its first
+// decisions and to the summary: the blank lines give way so that every
+// step, the estimates included, keeps its heading on the first row.
+TEST(Replay, EightSeatsKeepTheirHeadingInAStandardWindow) {
+    KeptRecord record;
+    record.date = "2026-12-17 21:04";
+    record.seats = {KeptSeat{}};
+    for (int seat = 1; seat < 8; ++seat) record.seats.push_back(KeptSeat{true, Level::Normal, ""});
+    record.deal = Random{8};
+    record.ended = true;
+    Game game;
+    Random random;
+    dealKept(record, game, random);
+    for (int card = 0; card < 24 && !gameOver(game); ++card) {
+        const KeptCard kept{game.current, game.seats[game.current].hand[0]};
+        LayReport report;
+        ASSERT_TRUE(layKept(game, random, kept, report));
+        record.cards.push_back(kept);
+    }
+    Notes notes;
+    ASSERT_TRUE(keepGame(findStore(), record, notes));
+
+    resetAll(1, true);
+    scriptWindow(24, 80);
+    for (int key = 0; key < 3; ++key) {
+        scriptType("b");
+        scriptPause();
+    }
+    scriptType("\x1b[F");
+    for (int pause = 0; pause < 8; ++pause) scriptPause();
+    scriptType("\x1b");
+    scriptPause();
+    ASSERT_TRUE(runUntilInputEnds([] { EXPECT_EQ(replayKeptGame(""), 0); }));
+    bool estimates = false;
+    for (const std::string& screen : screensOf(scriptOutput())) {
+        // Leaving clears the screen and ends the line.
+        if (screen.find_first_not_of('\n') == std::string::npos) continue;
+        estimates = estimates || screen.find(" %  lagt") != std::string::npos;
+        // The first row is the heading, in colour or not.
+        EXPECT_NE(screen.substr(0, screen.find('\n')).find("Karbunga 77 :: Repris"), std::string::npos) << screen;
+        EXPECT_LE(std::count(screen.begin(), screen.end(), '\n') + 1, 24) << screen;
+    }
+    EXPECT_TRUE(estimates) << scriptOutput();
+}
+
 // "  55  31 %  lagt" for each card of the decision, as the replay shows it.
 std::string estimateLines(const Decision& decision) {
     std::string lines;
