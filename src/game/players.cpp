@@ -29,6 +29,21 @@ void explainCodes() {
           _("Du kan inte heller använda backsteg för att ta bort tecken du skrivit.\n"), "\n");
 }
 
+// In a window with no rows left for the code's two prompts (and a line
+// when they differ), they start a new screen under the same heading, so
+// that its title stays in sight; first comes the text before them.
+void printBeforeCode(const std::string& name, const std::string& before) {
+    const std::string prompts = before + formatted(_("%s, mata in en valfri spelkod: "), name.c_str()) + "***\n" +
+                                _("En gång till (för kontroll): ") + "***\n\n" +
+                                _("Du angav två olika spelkoder! Försök igen.\n");
+    if (outputHasWindow() && rowsOnScreenWith(prompts) > windowRows()) {
+        clearScreen();
+        printHeading(_("Spelkod"));
+        print("\n");
+    }
+    print(before);
+}
+
 // F1 opens the game's menu, from which the game can be ended; the code
 // screen then starts again from the explanation.
 void chooseCode(const std::string& name, Code& code) {
@@ -49,7 +64,7 @@ void chooseCode(const std::string& name, Code& code) {
         }
         print("\n\n");
         if (codeMatches(code, again)) return;
-        print(_("Du angav två olika spelkoder! Försök igen.\n"), "\n");
+        printBeforeCode(name, std::string(_("Du angav två olika spelkoder! Försök igen.\n")) + "\n");
     }
 }
 
@@ -66,7 +81,8 @@ void setupCodes(int count, Codes& codes, const SeatNames& names) {
     if (secretMayStayVisible()) warnOfVisibleHands();
     explainCodes();
     for (int seat = 0; seat < count; ++seat) {
-        print(kSeparator, "\n\n");
-        chooseCode(personName(names[seat], seat), codes[seat]);
+        const std::string name = personName(names[seat], seat);
+        printBeforeCode(name, std::string(kSeparator) + "\n\n");
+        chooseCode(name, codes[seat]);
     }
 }

@@ -27,6 +27,12 @@ void checkCode(const std::string& name, const Code& code, const KeptGame* kept) 
             print(_("Mata in din spelkod (vad du skriver syns INTE): "));
         } else if (codeMatches(code, typed)) {
             return;
+        } else if (outputHasWindow() && rowsOnScreenWith("\n" + std::string(_("Fel Kod! Försök igen: ")) + "***") >
+                                             windowRows()) {
+            // Tries that would push the title out of the window start again
+            // under it.
+            drawSeatHeading(name);
+            print(_("Fel Kod! Försök igen: "));
         } else {
             print("\n", _("Fel Kod! Försök igen: "));
         }

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "console/script.h"
 #include "session.h"
@@ -84,7 +86,8 @@ TEST(SetupPlayers, MismatchIsAskedAgainWithoutANewSeparator) {
                   "Spelare 1, mata in en valfri spelkod: ***\nEn gång till (för kontroll): ***\n\n"
                   "Du angav två olika spelkoder! Försök igen.\n\n"
                   "Spelare 1, mata in en valfri spelkod: ***\nEn gång till (för kontroll): ***\n\n" +
-                  kSeparatorBlock +
+                  // No rows are left for the next two prompts at 24 rows.
+                  std::string(kScriptClear) + "Karbunga 77 :: Spelkod\n=======================\n\n" + kSeparatorBlock +
                   "Spelare 2, mata in en valfri spelkod: ***\nEn gång till (för kontroll): ***\n\n");
     EXPECT_EQ(codeOf(0), U"abc");
     EXPECT_EQ(codeOf(1), U"xyz");
@@ -99,6 +102,29 @@ TEST(SetupPlayers, EightPlayersEachChooseACode) {
         EXPECT_EQ(codeOf(seat), std::u32string(bot.begin(), bot.end()));
     }
     EXPECT_EQ(scriptUnread(), 0u);
+}
+
+// Eight people choose their codes, one of them twice over a mismatch, in
+// the smallest and the standard window: the prompts that would push the
+// title out of the window start a new screen under it.
+TEST(SetupPlayers, EightCodesKeepTheTitleInSight) {
+    for (auto [rows, columns] : {std::pair{24, 80}, std::pair{20, 60}}) {
+        resetAll();
+        scriptWindow(rows, columns);
+        for (int seat = 0; seat < 8; ++seat) {
+            if (seat == 5) scriptType("abcabd");
+            scriptType(botCode(seat) + botCode(seat));
+        }
+        ASSERT_TRUE(setUp(8));
+        EXPECT_EQ(scriptUnread(), 0u);
+        const auto screens = screensOf(scriptOutput());
+        EXPECT_GE(screens.size(), 3u);
+        for (const std::string& screen : screens) {
+            EXPECT_EQ(screen.rfind("Karbunga 77 :: Spelkod\n", 0), 0u) << screen;
+            EXPECT_LE(std::count(screen.begin(), screen.end(), '\n') + 1, rows) << screen;
+        }
+        EXPECT_NE(scriptOutput().find("Du angav två olika spelkoder! Försök igen.\n"), std::string::npos);
+    }
 }
 
 TEST(SetupPlayers, SpecialKeysMakeACodeAndArrowsFillNothing) {

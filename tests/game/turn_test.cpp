@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,28 @@ TEST(PlayTurn, WrongCodesAreAskedForAgain) {
               "Karbunga 77 :: Spelare 1\n=========================\n\n"
               "Mata in din spelkod (vad du skriver syns INTE): ***"
               "\nFel Kod! Försök igen: ***\nFel Kod! Försök igen: ***");
+}
+
+// Wrong codes past what the window holds start again under the title: the
+// screen never loses it, and the tries go on as before.
+TEST(PlayTurn, ManyWrongCodesKeepTheTitleInSight) {
+    TurnFixture turn({1, 2, 3, 4}, 3);
+    scriptWindow(20, 60);
+    for (int tries = 0; tries < 40; ++tries) scriptType("abd");
+    scriptType("abc" "1\n ");
+    EXPECT_EQ(turn.play(0, 1, 0), 1);
+    const auto screens = screensOf(scriptOutput());
+    ASSERT_GE(screens.size(), 4u);
+    int tries = 0;
+    for (std::size_t index = 0; index + 1 < screens.size(); ++index) {
+        const std::string& screen = screens[index];
+        EXPECT_EQ(screen.rfind("Karbunga 77 :: Spelare 1\n", 0), 0u) << screen;
+        EXPECT_LE(std::count(screen.begin(), screen.end(), '\n') + 1, 20) << screen;
+        for (std::size_t at = screen.find("Fel Kod!"); at != std::string::npos; at = screen.find("Fel Kod!", at + 1)) {
+            ++tries;
+        }
+    }
+    EXPECT_EQ(tries, 40);
 }
 
 // Each word that is no card of the hand gets one line saying what is asked,

@@ -211,10 +211,13 @@ TEST_P(NamesAfterTheCount, NameTheSeatsOrAskAgain) {
     const std::string prompt =
         the.computers == 0 ? "Hur många spelare? (2-8): " : "Hur många personer spelar? (1-6): ";
     EXPECT_EQ(screens[0], kMenu + "\n" + prompt + the.told);
+    // The code screens, which go on to a new one when the window is full.
+    std::string asking;
+    for (std::size_t screen = 1; screen < screens.size(); ++screen) asking += screens[screen];
     std::size_t at = 0;
     for (const std::string& seat : the.asked) {
-        at = screens[1].find("\n" + seat + ", mata in en valfri spelkod: ", at);
-        ASSERT_NE(at, std::string::npos) << seat << "\n" << screens[1];
+        at = asking.find("\n" + seat + ", mata in en valfri spelkod: ", at);
+        ASSERT_NE(at, std::string::npos) << seat << "\n" << asking;
     }
 }
 
