@@ -79,7 +79,9 @@ void playAtTable(Game& game, const Codes& codes, Session& session, Chronicle& ch
     recordGame(session, game, true, result, notes);
     if (dealt != nullptr) keepPlayedGame(session, chronicle, *dealt, false, notes);
     for (const std::string& note : notes) result += (result.empty() ? "" : "\n") + note;
-    drawEndScreen(seatViewOf(game, &chronicle, winner(game)), wentOut, result);
+    // In a window the end keeps to its rows whatever the news, as a
+    // table's does; output with no window reads as it always has.
+    drawEndScreen(seatViewOf(game, &chronicle, winner(game)), wentOut, result, "", outputHasWindow());
 }
 
 }  // namespace
