@@ -147,6 +147,10 @@ test "$(timeout 60 wine "$exe" --stats | tr -d '\r')" = \
   Längsta vinstsvit 3, nuvarande 3."
 echo "windows: the store's folder, atomic replacement, locks and damaged files, and --stats"
 
+# The console's events on a pseudo-terminal: a closed window, a log-off or
+# a shut-down saves the game in play; anything else ends it as before.
+timeout 600 python3 .ci/windows_console.py build-windows "$local_data/karbunga77"
+
 # A long session with a whole game, whatever the deal.
 bash bench/long_session.sh 2000 | timeout 120 wine "$exe" >windows-game.out
 grep -q ' vann\.' windows-game.out

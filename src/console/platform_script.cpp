@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "console_events.h"
 #include "language.h"
 #include "platform.h"
 #include "script.h"
@@ -18,6 +19,9 @@ constexpr int kResumeMark = -2;
 constexpr int kResizeMark = -3;
 // The terminal gone: far below any resize mark.
 constexpr int kStopMark = INT_MIN;
+// A console's event: this mark plus its index, far below any resize mark
+// too.
+constexpr int kEventMark = INT_MIN + 1;
 
 struct WindowSize {
     int rows = 24;
@@ -25,6 +29,8 @@ struct WindowSize {
 };
 WindowSize window;
 std::vector<WindowSize> resizes;
+std::vector<ConsoleEvent> events;
+ConsoleStops stops;
 
 bool isMark(int byte) { return byte < 0; }
 
@@ -67,6 +73,9 @@ void scriptReset(bool inputIsTerminal, bool outputIsTerminal) {
     english = false;
     window = WindowSize{};
     resizes.clear();
+    events.clear();
+    stops.held = false;
+    stops.asked = false;
 }
 
 void scriptWindow(int rows, int columns) { window = WindowSize{rows, columns}; }
@@ -95,6 +104,11 @@ void scriptType(std::string_view bytes) {
 void scriptPause() { input.push_back(kPauseMark); }
 
 void scriptStop() { input.push_back(kStopMark); }
+
+void scriptConsoleEvent(ConsoleEvent event) {
+    input.push_back(kEventMark + static_cast<int>(events.size()));
+    events.push_back(event);
+}
 
 void scriptFailWrites() { writesFail = true; }
 
@@ -126,7 +140,7 @@ void platformOpen() {}
 
 void platformClose() {}
 
-void platformHoldStops(bool, bool) {}
+void platformHoldStops(bool hold, bool) { stops.held = hold; }
 
 void platformEndStopped() {}
 
@@ -135,6 +149,16 @@ int platformReadByte(int timeoutMs) {
     while (nextInput < input.size() && isMark(input[nextInput])) {
         const int mark = input[nextInput++];
         if (mark == kStopMark) {
+            stopped = true;
+            return kStopped;
+        }
+        if (mark >= kEventMark && mark < kEventMark + static_cast<int>(events.size())) {
+            // The event comes on the handler's thread while the game waits
+            // here: either way, the wait ends with it.
+            if (answerConsoleEvent(stops, events[static_cast<std::size_t>(mark - kEventMark)]) ==
+                EventAnswer::EndNow) {
+                throw ScriptEnded{};
+            }
             stopped = true;
             return kStopped;
         }

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "console_events.h"
 #include "key_events.h"
 #include "language.h"
 #include "platform.h"
@@ -41,6 +42,17 @@ const Catalog kEnglish{kEnglishCatalog, kEnglishCatalogSize};
 bool english = false;
 // A hand is on the screen: the console handler clears it before the end.
 volatile LONG secretShown = 0;
+// A closed window, a log-off or a shut-down while a game that can be saved
+// is in play asks the game to stop (stopEvent ends its wait for a key)
+// instead of ending the program at once.
+ConsoleStops stops;
+HANDLE stopEvent = nullptr;
+// The system ends a program 5 s after such an event has reached it, or as
+// soon as the handler returns; the handler holds it back for nearly all of
+// that, and a save takes far less.
+constexpr DWORD kSaveTimeMs = 4500;
+// What a program ended by its console's events ends with.
+constexpr UINT kEndedByConsole = 0xC000013AU;
 
 constexpr std::string_view kClear = "\x1b[H\x1b[2J\x1b[3J";
 
@@ -51,14 +63,21 @@ void restoreConsole() {
     if (outputConsole) SetConsoleMode(output, originalOutputMode);
 }
 
-// Ctrl+C, Ctrl+Break, closing the window, logging off: give the console
-// back, end the game's last line so the prompt gets one of its own, then
-// let the default handling end the process.
 void clearConsole();
 
-// A hand on the screen is cleared while the console still takes escape
-// sequences, before its mode is given back.
+// Runs on a thread of the system's. Ctrl+C, Ctrl+Break, and closing the
+// window or logging off with no game to save: give the console back, end
+// the game's last line so the prompt gets one of its own, then let the
+// default handling end the process. A hand on the screen is cleared while
+// the console still takes escape sequences, before its mode is given back.
+// A game asked to stop ends the program itself once it is saved; until
+// then this thread waits, as returning would let the system end it.
 BOOL WINAPI onConsoleEvent(DWORD event) {
+    if (answerConsoleEvent(stops, static_cast<ConsoleEvent>(event)) == EventAnswer::SaveFirst) {
+        SetEvent(stopEvent);
+        Sleep(kSaveTimeMs);
+        return TRUE;
+    }
     const bool cleared = outputConsole && secretShown;
     if (cleared) clearConsole();
     restoreConsole();
@@ -85,7 +104,7 @@ void translateKey(const KEY_EVENT_RECORD& key) {
 }
 
 // Waits up to timeoutMs (for ever when negative) for a key press that
-// gives bytes. False on a timeout.
+// gives bytes, or for a stop. False on a timeout or a stop.
 bool readConsoleKey(int timeoutMs, bool& ended) {
     ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs < 0 ? 0 : timeoutMs);
     while (translated.size() == nextTranslated) {
@@ -95,8 +114,10 @@ bool readConsoleKey(int timeoutMs, bool& ended) {
             ULONGLONG now = GetTickCount64();
             wait = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
         }
-        DWORD ready = WaitForSingleObject(input, wait);
-        if (ready == WAIT_TIMEOUT) return false;
+        if (stops.asked) return false;
+        const HANDLE waited[2] = {input, stopEvent};
+        const DWORD ready = WaitForMultipleObjects(stopEvent != nullptr ? 2 : 1, waited, FALSE, wait);
+        if (ready == WAIT_TIMEOUT || ready == WAIT_OBJECT_0 + 1) return false;
         INPUT_RECORD record;
         DWORD got = 0;
         if (ready != WAIT_OBJECT_0 || !ReadConsoleInputW(input, &record, 1, &got)) {
@@ -215,6 +236,7 @@ void platformOpen() {
     output = GetStdHandle(STD_OUTPUT_HANDLE);
     inputConsole = GetConsoleMode(input, &originalInputMode) != 0;
     outputConsole = GetConsoleMode(output, &originalOutputMode) != 0;
+    if (stopEvent == nullptr) stopEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     if (inputConsole) {
         // No line editing and no echo; Ctrl+C still reaches the handler.
@@ -227,24 +249,37 @@ void platformOpen() {
     }
 }
 
+// After an event asked the game to stop, the handler stays: the system
+// holds its list of handlers while one runs, and taking it out would wait
+// for the handler to give up the wait for the end.
 void platformClose() {
+    if (stops.asked) {
+        if (outputConsole && secretShown) clearConsole();
+        restoreConsole();
+        return;
+    }
     restoreConsole();
     SetConsoleCtrlHandler(onConsoleEvent, FALSE);
 }
 
-// No signal tells of a closed console window that could be held: the game
-// ends at once there, as it always has.
-void platformHoldStops(bool, bool) {}
+// Held only when a stop can end the wait for a key. Ctrl+C is never held:
+// tables, where it saves, are not played on Windows.
+void platformHoldStops(bool hold, bool) { stops.held = hold && stopEvent != nullptr; }
 
-void platformEndStopped() {}
+// The game is saved and the console given back: the program ends as the
+// console's event would have ended it, while the handler still waits.
+void platformEndStopped() {
+    if (stops.asked) ExitProcess(kEndedByConsole);
+}
 
 int platformReadByte(int timeoutMs) {
+    if (stops.asked) return kStopped;
     if (nextTranslated == translated.size()) {
         translated.clear();
         nextTranslated = 0;
         if (inputConsole) {
             bool ended = false;
-            if (!readConsoleKey(timeoutMs, ended)) return ended ? kInputEnded : kTimedOut;
+            if (!readConsoleKey(timeoutMs, ended)) return stops.asked ? kStopped : ended ? kInputEnded : kTimedOut;
         } else if (!readFileBlock()) {
             return kInputEnded;
         }
@@ -256,6 +291,7 @@ int platformReadByte(int timeoutMs) {
 void platformWatch(int) {}
 
 int platformPollByte() {
+    if (stops.asked) return kStopped;
     if (nextTranslated < translated.size()) return static_cast<unsigned char>(translated[nextTranslated++]);
     // A console can be asked without waiting; a pipe or a file is read when
     // the game waits anyway.
@@ -263,11 +299,14 @@ int platformPollByte() {
     translated.clear();
     nextTranslated = 0;
     bool ended = false;
-    if (!readConsoleKey(0, ended)) return ended ? kInputEnded : kTimedOut;
+    if (!readConsoleKey(0, ended)) return stops.asked ? kStopped : ended ? kInputEnded : kTimedOut;
     return static_cast<unsigned char>(translated[nextTranslated++]);
 }
 
 WriteResult platformWrite(const char* data, std::size_t size) {
+    // The console is going away: the save comes first, and nobody will
+    // see more.
+    if (stops.asked) return WriteResult::Stopped;
     std::string_view text(data, size);
     // A console that takes no escape sequences would show colour as
     // characters: it gets none, even when colour was asked for always.

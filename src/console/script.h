@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console_events.h"
 #include "language.h"
 
 // Starts a new script: no input, no output, Swedish, and whether the input
@@ -31,6 +32,12 @@ void scriptResize(int rows, int columns);
 // The terminal goes away at this point of the script, or the system asks
 // the program to end: every read from there on is a stop.
 void scriptStop();
+// The console sends this event at this point of the script, as the
+// Windows console does from a thread of its own: the game is asked to stop
+// (every read from there on is a stop), or the program ends at once and
+// the read throws ScriptEnded, as the answer to the event decides.
+void scriptConsoleEvent(ConsoleEvent event);
+struct ScriptEnded {};
 // From now on every write fails, as on a terminal that has gone away.
 void scriptFailWrites();
 // Everything written so far.

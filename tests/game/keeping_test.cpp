@@ -69,11 +69,14 @@ protected:
         }
         scriptWhenDry(refill);
         bool stopped = false;
+        endedAtOnce_ = false;
         try {
             runUntilInputEnds([] { runMenu(testSession()); });
         } catch (const Interrupted&) {
             flushOutput();
             stopped = true;
+        } catch (const ScriptEnded&) {
+            endedAtOnce_ = true;
         }
         releasePlaces(keeping.store);
         testSession().keeping = nullptr;
@@ -82,6 +85,8 @@ protected:
 
     std::string base_;
     std::string oldState_;
+    // The last run was ended by the system where it stood.
+    bool endedAtOnce_ = false;
 };
 
 // Card 1 at every card prompt, a key at every pause, until the standings.
@@ -89,14 +94,16 @@ int stopAtPrompt = -1;
 int stopAtPause = -1;
 int prompts = 0;
 int pauses = 0;
+// How the game is stopped at that prompt or pause.
+void (*stopHow)() = scriptStop;
 void playOnToTheEnd() {
     const std::string& output = scriptOutput();
     if (output.find("Ställning") != std::string::npos && endsWith(output, kPause)) return;
     if (endsWith(output, kCardPrompt)) {
-        if (prompts++ == stopAtPrompt) return scriptStop();
+        if (prompts++ == stopAtPrompt) return stopHow();
         scriptType("1\n");
     } else if (endsWith(output, kPause)) {
-        if (pauses++ == stopAtPause) return scriptStop();
+        if (pauses++ == stopAtPause) return stopHow();
         scriptType(" ");
     } else if (endsWith(output, "(j/n): ")) {
         scriptType("j");
@@ -110,6 +117,7 @@ void startCounting(int promptStop, int pauseStop) {
     stopAtPause = pauseStop;
     prompts = 0;
     pauses = 0;
+    stopHow = scriptStop;
 }
 
 // The text with its line ends as blanks.
@@ -190,6 +198,60 @@ INSTANTIATE_TEST_SUITE_P(Points, StoppedGames,
                                          StopCase{"PauseAfterFirstCard", -1, 0},
                                          StopCase{"PauseAfterFourthCard", -1, 3}),
                          [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// A console's events, as the Windows console sends them from a thread of
+// its own: the console going away while a game can be saved saves it as a
+// hang-up does, and the program ends stopped; anything else, or anywhere
+// else, ends the program at once, as it always has.
+struct EventCase {
+    const char* name;
+    ConsoleEvent event;
+    bool inPlay;
+    bool saved;
+};
+
+ConsoleEvent eventSent = ConsoleEvent::Close;
+void sendEvent() { scriptConsoleEvent(eventSent); }
+void sendEventAtTheMenu() {
+    if (endsWith(scriptOutput(), kMainMenu)) sendEvent();
+}
+
+class ConsoleEvents : public Keeps, public testing::WithParamInterface<EventCase> {};
+
+TEST_P(ConsoleEvents, SaveTheGameInPlayOnlyWhenTheConsoleGoesAway) {
+    const EventCase& param = GetParam();
+    eventSent = param.event;
+    startCounting(2, -1);
+    stopHow = sendEvent;
+    const bool stopped = runKept({}, param.inPlay ? playOnToTheEnd : sendEventAtTheMenu);
+    // The event came where it was meant to: at the third card of a game, or
+    // at the menu before any.
+    ASSERT_EQ(prompts, param.inPlay ? 3 : 0);
+    ASSERT_TRUE(endsWith(scriptOutput(), param.inPlay ? kCardPrompt : kMainMenu)) << scriptOutput();
+    EXPECT_EQ(stopped, param.saved);
+    EXPECT_EQ(endedAtOnce_, !param.saved);
+    EXPECT_EQ(fs::exists(savedGamePath()), param.saved);
+    if (!param.saved) return;
+    // And the next start offers it.
+    ASSERT_FALSE(runKept({"n", "5\n"}));
+    EXPECT_EQ(scriptOutput().rfind(std::string(kScriptClear) + "Karbunga 77 :: Sparat spel\n", 0), 0u)
+        << scriptOutput();
+    EXPECT_NE(scriptOutput().find("Ett sparat spel väntar: 4 platser, 3 datorer (normal), runda "), std::string::npos)
+        << scriptOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, ConsoleEvents,
+    testing::Values(EventCase{"CloseInPlay", ConsoleEvent::Close, true, true},
+                    EventCase{"LogOffInPlay", ConsoleEvent::LogOff, true, true},
+                    EventCase{"ShutDownInPlay", ConsoleEvent::ShutDown, true, true},
+                    EventCase{"InterruptInPlay", ConsoleEvent::Interrupt, true, false},
+                    EventCase{"BreakInPlay", ConsoleEvent::Break, true, false},
+                    EventCase{"CloseAtTheMenu", ConsoleEvent::Close, false, false},
+                    EventCase{"LogOffAtTheMenu", ConsoleEvent::LogOff, false, false},
+                    EventCase{"ShutDownAtTheMenu", ConsoleEvent::ShutDown, false, false},
+                    EventCase{"InterruptAtTheMenu", ConsoleEvent::Interrupt, false, false}),
+    [](const testing::TestParamInfo<EventCase>& info) { return std::string(info.param.name); });
 
 // The terminal gone while the computers think: the next write fails before
 // any read can tell, and the game is saved all the same.
