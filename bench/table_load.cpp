@@ -162,6 +162,9 @@ int main(int argc, char* argv[]) {
         epoll_ctl(events, EPOLL_CTL_ADD, people[index].fd, &event);
     }
     std::vector<epoll_event> ready(people.size());
+    // The people whose turn has come, so that each round looks at them
+    // alone rather than at every connection.
+    std::vector<std::size_t> dueOnes;
     std::vector<double> latencies;
     long cards = 0;
     long peakKb = 0;
@@ -173,7 +176,8 @@ int main(int argc, char* argv[]) {
     while (Clock::now() < end) {
         const int count = epoll_wait(events, ready.data(), static_cast<int>(ready.size()), paceMs > 0 ? 1 : 100);
         for (int at = 0; at < count; ++at) {
-            Person& one = people[static_cast<std::size_t>(ready[static_cast<std::size_t>(at)].data.u64)];
+            const std::size_t index = static_cast<std::size_t>(ready[static_cast<std::size_t>(at)].data.u64);
+            Person& one = people[index];
             char buffer[65536];
             const ssize_t got = recv(one.fd, buffer, sizeof buffer, 0);
             if (got <= 0) return 1;
@@ -201,13 +205,23 @@ int main(int argc, char* argv[]) {
                 decodeTurn(frame.body, turn);
                 if (one.host) ++cards;
                 const SeatView& view = turn.view;
+                const bool wasDue = one.due;
                 one.due = view.current == view.seat && !view.out[static_cast<std::size_t>(view.seat)];
                 one.dueAt = Clock::now() + std::chrono::milliseconds(paceMs);
+                if (one.due && !wasDue) dueOnes.push_back(index);
             }
         }
-        for (Person& one : people) {
+        const auto round = Clock::now();
+        for (std::size_t at = 0; at < dueOnes.size();) {
+            Person& one = people[dueOnes[at]];
             TableLoad& load = loads[static_cast<std::size_t>(one.table)];
-            if (!one.due || load.waiting || Clock::now() < one.dueAt) continue;
+            if (one.due && (load.waiting || round < one.dueAt)) {
+                ++at;
+                continue;
+            }
+            dueOnes[at] = dueOnes.back();
+            dueOnes.pop_back();
+            if (!one.due) continue;
             one.due = false;
             load.typed = Clock::now();
             load.waiting = true;

@@ -9,7 +9,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -50,11 +52,15 @@ constexpr Millis kHousekeepingMs = 20;
 
 /*** the computers' thinking ***/
 
-// A hard computer thinks for tens of milliseconds a card. Computers think
-// on threads apart from the poll loop, from a copy of what their seat may
-// know, so the loop keeps serving every client and table meanwhile; a
-// choice comes back through a pipe that the loop polls. A table has at
-// most one thought on its way, so its cards keep their order.
+// A hard computer thinks for tens of milliseconds a card. It thinks on a
+// thread apart from the poll loop, from a copy of what its seat may know,
+// so the loop keeps serving every client and table meanwhile; a choice
+// comes back through a pipe that the loop polls. An easy or a normal
+// computer chooses in well under a microsecond, far less than handing the
+// card to a thread and back costs: the loop chooses for it, and lays the
+// card on its next round, as though the answer had come back from a
+// thread. A table has at most one thought on its way, so its cards keep
+// their order.
 struct Thinker {
     std::mutex lock;
     std::condition_variable asked;
@@ -76,14 +82,35 @@ void think(Thinker& thinker) {
             thinker.questions.pop_front();
         }
         thought.position = chooseCard(thought.view, thought.level, thought.random);
+        bool first = false;
         {
             std::lock_guard<std::mutex> held(thinker.lock);
+            first = thinker.answers.empty();
             thinker.answers.push_back(thought);
         }
+        // The loop takes every answer there is when it wakes: one byte in
+        // the pipe for answers it has not yet taken is enough.
+        if (!first) continue;
         const char byte = 1;
         ssize_t ignored = write(thinker.wake[1], &byte, 1);
         (void)ignored;
     }
+}
+
+// The threads start with the first hard computer's card: a server whose
+// tables have none stays one thread, whose every system call is then the
+// cheaper for it. As many as the machine has processors, so that one
+// table's hard computer never keeps another table's computer waiting.
+// False when not one could be started: the loop thinks for it then,
+// slowly, rather than losing the tables.
+bool startThinkers(Thinker& thinker) {
+    if (!thinker.threads.empty()) return true;
+    const unsigned thinkers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+    try {
+        for (unsigned index = 0; index < thinkers; ++index) thinker.threads.emplace_back(think, std::ref(thinker));
+    } catch (const std::system_error&) {
+    }
+    return !thinker.threads.empty();
 }
 
 /*** the connections ***/
@@ -106,6 +133,8 @@ struct Client {
     bool refused = false;
     // The loop waits for room to write to it, with output queued.
     bool writing = false;
+    // Has output that goes out once the events at hand are handled.
+    bool pending = false;
 };
 
 // A table and, when it was opened with one, its own socket.
@@ -135,6 +164,10 @@ struct Server {
     // costs what is ready, not what is open.
     int events = -1;
     Thinker thinker;
+    // The connections that were given output since the last flush.
+    std::vector<int> pending;
+    // The cards the loop chose itself, laid on its next round.
+    std::vector<Thought> chosen;
 };
 
 // The descriptor in the loop's set, for these events; none for 0.
@@ -145,7 +178,10 @@ void watchFor(const Server& server, int fd, std::uint32_t events, int operation)
     epoll_ctl(server.events, operation, fd, &event);
 }
 
-// The loop waits for room to write to the connection while it has output.
+// The loop waits for room to write to the connection while it has output
+// that the socket would not take at once; a connection that keeps up is
+// never in the wait for writing, so a frame costs one send and no change
+// to the wait set.
 void followOutput(const Server& server, Client& client) {
     const bool writing = queued(client.out) > 0;
     if (writing == client.writing) return;
@@ -154,20 +190,37 @@ void followOutput(const Server& server, Client& client) {
 }
 
 // What the tables said goes out to the connections still there, and their
-// computers start thinking.
+// computers start thinking. The frames are written once what gave rise to
+// them is handled (a message, a computer's card, the clock's round), so a
+// connection told several things at once gets them in one send, folded as
+// they would be while it is slow to read.
 void deliver(Server& server, Outbox& out) {
     for (Letter& letter : out.letters) {
         const auto found = server.clients.find(letter.client);
         if (found == server.clients.end()) continue;
-        post(found->second.out, std::move(letter));
-        followOutput(server, found->second);
+        Client& client = found->second;
+        post(client.out, std::move(letter));
+        if (!client.pending) {
+            client.pending = true;
+            server.pending.push_back(client.fd);
+        }
     }
-    if (out.thoughts.empty()) return;
-    {
+    std::size_t asked = 0;
+    for (Thought& thought : out.thoughts) {
+        if (thought.level != Level::Hard || !startThinkers(server.thinker)) {
+            thought.position = chooseCard(thought.view, thought.level, thought.random);
+            server.chosen.push_back(thought);
+            continue;
+        }
         std::lock_guard<std::mutex> held(server.thinker.lock);
-        for (const Thought& thought : out.thoughts) server.thinker.questions.push_back(thought);
+        server.thinker.questions.push_back(thought);
+        ++asked;
     }
-    server.thinker.asked.notify_all();
+    if (asked == 1) {
+        server.thinker.asked.notify_one();
+    } else if (asked > 1) {
+        server.thinker.asked.notify_all();
+    }
 }
 
 // The refusal goes straight into the connection, which is closed at
@@ -296,13 +349,38 @@ void writeTo(Server& server, int fd) {
         followOutput(server, client);
     } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
         drop(server, fd);
+    } else {
+        followOutput(server, client);
     }
+}
+
+// The output given since the last flush goes straight into the sockets
+// that are not waiting for room already; what a socket does not take
+// waits for room. Dropping a connection here may give others output,
+// which goes out in the same flush. True when one was dropped.
+bool flush(Server& server) {
+    const std::size_t connections = server.clients.size();
+    for (std::size_t index = 0; index < server.pending.size(); ++index) {
+        const int fd = server.pending[index];
+        const auto found = server.clients.find(fd);
+        if (found == server.clients.end() || !found->second.pending) continue;
+        found->second.pending = false;
+        if (!found->second.writing) writeTo(server, fd);
+    }
+    server.pending.clear();
+    return server.clients.size() != connections;
+}
+
+// What was handled may have started a clock or a hello's wait: they are
+// looked at within one period.
+void lookSoon(Server& server) {
+    server.due = server.due == 0 ? server.nextHousekeeping : std::min(server.due, server.nextHousekeeping);
 }
 
 void drop(Server& server, int fd) {
     auto found = server.clients.find(fd);
     if (found == server.clients.end()) return;
-    Client client = found->second;
+    Client client = std::move(found->second);
     server.clients.erase(found);
     close(fd);
     if (client.table >= 0) leave(server, client);
@@ -358,6 +436,19 @@ void admit(Server& server, int listener) {
     }
 }
 
+// Each computer's card laid at its table, where the table is still open.
+template <typename Answers>
+void layAnswers(Server& server, const Answers& answers) {
+    for (const Thought& answer : answers) {
+        const auto found = server.tables.find(answer.table);
+        if (found == server.tables.end()) continue;
+        Outbox out;
+        takeThought(found->second.table, answer, now(), out);
+        deliver(server, out);
+        flush(server);
+    }
+}
+
 void takeAnswers(Server& server) {
     char bytes[256];
     while (read(server.thinker.wake[0], bytes, sizeof bytes) > 0) {
@@ -367,13 +458,18 @@ void takeAnswers(Server& server) {
         std::lock_guard<std::mutex> held(server.thinker.lock);
         answers.swap(server.thinker.answers);
     }
-    for (const Thought& answer : answers) {
-        const auto found = server.tables.find(answer.table);
-        if (found == server.tables.end()) continue;
-        Outbox out;
-        takeThought(found->second.table, answer, now(), out);
-        deliver(server, out);
-    }
+    layAnswers(server, answers);
+}
+
+// The cards the loop chose on its last round; those chosen now, for the
+// computers that play next, wait for the round after. False when there
+// were none.
+bool takeChosen(Server& server) {
+    if (server.chosen.empty()) return false;
+    std::vector<Thought> chosen;
+    chosen.swap(server.chosen);
+    layAnswers(server, chosen);
+    return true;
 }
 
 // Outputs that have grown past the bound belong to clients that stopped
@@ -443,8 +539,9 @@ void serve(Server& server) {
     for (;;) {
         if (finished(server, started)) return;
         if (server.resting && now() >= server.acceptAfter) restListeners(server, false);
-        const int count = epoll_wait(server.events, ready, 256, waitMs(server));
+        const int count = epoll_wait(server.events, ready, 256, server.chosen.empty() ? waitMs(server) : 0);
         if (count < 0 && errno != EINTR) return;
+        const bool laid = takeChosen(server);
         // A descriptor closed while this batch is handled may come back
         // as a new connection: what is read or written then finds nothing
         // waiting, which changes nothing.
@@ -459,15 +556,15 @@ void serve(Server& server) {
             } else if (isListener(server, fd)) {
                 admit(server, fd);
             }
+            flush(server);
         }
         if (now() >= server.nextHousekeeping) {
             dropLaggards(server);
             tickTables(server);
             server.nextHousekeeping = now() + kHousekeepingMs;
-        } else if (count > 0) {
-            // What was handled may have started a clock or a hello's wait:
-            // they are looked at within one period.
-            server.due = server.due == 0 ? server.nextHousekeeping : std::min(server.due, server.nextHousekeeping);
+            if (flush(server)) lookSoon(server);
+        } else if (count > 0 || laid) {
+            lookSoon(server);
         }
     }
 }
@@ -574,12 +671,6 @@ int runServer(const std::string& folder, int lockFd) {
     watchFor(server, server.thinker.wake[0], EPOLLIN, EPOLL_CTL_ADD);
     watchFor(server, server.listener, EPOLLIN, EPOLL_CTL_ADD);
     std::signal(SIGPIPE, SIG_IGN);
-    // As many thinkers as the machine has processors, so that one table's
-    // hard computer never keeps another table's computer waiting.
-    const unsigned thinkers = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
-    for (unsigned index = 0; index < thinkers; ++index) {
-        server.thinker.threads.emplace_back(think, std::ref(server.thinker));
-    }
     serve(server);
     {
         std::lock_guard<std::mutex> held(server.thinker.lock);

@@ -137,6 +137,8 @@ int secondsLeft(const Table& table) {
 }
 
 void sendView(const Table& table, int seat, Outbox& out) {
+    // A computer's seat has nobody to see it: no view is built for it.
+    if (table.seats[static_cast<std::size_t>(seat)].client < 0) return;
     // Only what lies in plain sight is taken from the current seat's view.
     const View seen = viewOf(table.game);
     say(out, table.seats[static_cast<std::size_t>(seat)].client, MessageType::Turn,
@@ -147,9 +149,16 @@ void sendView(const Table& table, int seat, Outbox& out) {
 void sendWatches(const Table& table, Outbox& out) {
     if (table.watchers.empty()) return;
     Watch watch{watchedView(table), table.fixedDeal, secondsLeft(table), Standing::Watching, onlookersOf(table)};
+    // Watchers differ only in whether they sit down next: one frame serves
+    // all those in a row who stand alike.
+    std::string body;
     for (std::size_t index = 0; index < table.watchers.size(); ++index) {
-        watch.standing = standingOf(table, index);
-        say(out, table.watchers[index].client, MessageType::Watch, encodeWatch(watch));
+        const Standing standing = standingOf(table, index);
+        if (body.empty() || standing != watch.standing) {
+            watch.standing = standing;
+            body = encodeWatch(watch);
+        }
+        say(out, table.watchers[index].client, MessageType::Watch, body);
     }
 }
 
