@@ -270,21 +270,27 @@ TEST(Replay, TheSameGameIsWeighedTheSameTwice) {
     }
 }
 
-// The game of a costly first card, played on from each hand's first card
-// for a few rounds and ended there.
-KeptRecord aFewRounds() {
-    int costly = 0;
-    int free = 0;
-    KeptRecord record = aDealWithACostlyCard(costly, free);
+// The record's deal played on from each hand's first card, for 24 cards
+// or to the end of the game.
+void layFirstCards(KeptRecord& record) {
     Game game;
     Random random;
     dealKept(record, game, random);
     for (int card = 0; card < 24 && !gameOver(game); ++card) {
         const KeptCard kept{game.current, game.seats[game.current].hand[0]};
         LayReport report;
-        layKept(game, random, kept, report);
+        ASSERT_TRUE(layKept(game, random, kept, report));
         record.cards.push_back(kept);
     }
+}
+
+// The game of a costly first card, played on for a few rounds and ended
+// there.
+KeptRecord aFewRounds() {
+    int costly = 0;
+    int free = 0;
+    KeptRecord record = aDealWithACostlyCard(costly, free);
+    layFirstCards(record);
     return record;
 }
 
@@ -298,15 +304,7 @@ TEST(Replay, EightSeatsKeepTheirHeadingInAStandardWindow) {
     for (int seat = 1; seat < 8; ++seat) record.seats.push_back(KeptSeat{true, Level::Normal, ""});
     record.deal = Random{8};
     record.ended = true;
-    Game game;
-    Random random;
-    dealKept(record, game, random);
-    for (int card = 0; card < 24 && !gameOver(game); ++card) {
-        const KeptCard kept{game.current, game.seats[game.current].hand[0]};
-        LayReport report;
-        ASSERT_TRUE(layKept(game, random, kept, report));
-        record.cards.push_back(kept);
-    }
+    layFirstCards(record);
     Notes notes;
     ASSERT_TRUE(keepGame(findStore(), record, notes));
 
