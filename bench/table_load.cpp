@@ -79,6 +79,24 @@ double processorSeconds(pid_t pid) {
     return (std::stod(fields[11]) + std::stod(fields[12])) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// Processor time the whole machine spent busy, every process's, from the
+// first line of /proc/stat: all but idle and waiting for the disk.
+double machineBusySeconds() {
+    std::ifstream stat("/proc/stat");
+    std::string cpu;
+    double user = 0, nice = 0, system = 0, idle = 0, iowait = 0, irq = 0, softirq = 0, steal = 0;
+    stat >> cpu >> user >> nice >> system >> idle >> iowait >> irq >> softirq >> steal;
+    return (user + nice + system + irq + softirq + steal) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The machine's load average over the last minute.
+double loadAverage() {
+    std::ifstream load("/proc/loadavg");
+    double minute = 0;
+    load >> minute;
+    return minute;
+}
+
 void sendFrame(int fd, MessageType type, const std::string& body) {
     const std::string bytes = frameBytes(type, body);
     if (send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(bytes.size())) std::exit(1);
@@ -170,6 +188,11 @@ int main(int argc, char* argv[]) {
     long peakKb = 0;
     bool started = false;
     double startCpu = 0;
+    // What the rest of the machine does meanwhile: the figures follow it.
+    double startBusy = 0;
+    double startOwn = 0;
+    double startLoad = 0;
+    auto measured = Clock::now();
     auto nextLook = Clock::now();
     const auto begin = Clock::now();
     auto end = begin + std::chrono::seconds(seconds + 5);
@@ -234,6 +257,10 @@ int main(int argc, char* argv[]) {
             latencies.clear();
             cards = 0;
             startCpu = processorSeconds(server);
+            startOwn = processorSeconds(getpid());
+            startBusy = machineBusySeconds();
+            startLoad = loadAverage();
+            measured = Clock::now();
             end = Clock::now() + std::chrono::seconds(seconds);
         }
         if (Clock::now() >= nextLook) {
@@ -242,6 +269,9 @@ int main(int argc, char* argv[]) {
         }
     }
     const double cpu = processorSeconds(server) - startCpu;
+    const double own = processorSeconds(getpid()) - startOwn;
+    const double others = machineBusySeconds() - startBusy - cpu - own;
+    const double wall = std::chrono::duration<double>(Clock::now() - measured).count();
     // Name and value, a line each, for bench/run.sh to read.
     std::printf("tables %d\nwatchers %d\npace_ms %d\nseconds %d\ncards_typed %zu\ncards_laid %ld\n", tables, watchers,
                 paceMs, seconds, latencies.size(), cards);
@@ -249,6 +279,10 @@ int main(int argc, char* argv[]) {
     std::printf("idle_kb %ld\npeak_kb %ld\nkb_per_table %.1f\n", idleKb, peakKb,
                 static_cast<double>(peakKb - idleKb) / tables);
     std::printf("cpu_us_per_card %.1f\n", cards > 0 ? cpu * 1e6 / static_cast<double>(cards) : 0.0);
+    // Cores busy meanwhile: the server, these clients, and every other
+    // process on the machine; and the load average as the measuring began.
+    std::printf("server_cores %.2f\nclient_cores %.2f\nother_cores %.2f\nload_average %.2f\n", cpu / wall,
+                own / wall, std::max(0.0, others) / wall, startLoad);
     for (const Person& one : people) close(one.fd);
     close(events);
     int status = 0;
