@@ -39,8 +39,10 @@ done >"$work/memory.txt"
 "$build/bench/karbunga_table_load" 200 10 100 >"$work/table-paced.txt"
 "$build/bench/karbunga_table_load" 200 10 0 >"$work/table-flat.txt"
 "$build/bench/karbunga_table_load" 1000 10 100 1 >"$work/table-watched.txt"
-# The same at a person's pace: a card a second after one's turn.
-"$build/bench/karbunga_table_load" 1000 10 1000 1 >"$work/table-watched-human.txt"
+# The same at a person's pace: a card a second after one's turn, every
+# person in step, and then each taking half a second to a second and a half.
+"$build/bench/karbunga_table_load" 1000 10 1000 1 >"$work/table-watched-step.txt"
+"$build/bench/karbunga_table_load" 1000 10 1000 1 500 >"$work/table-watched-human.txt"
 
 python3 - "$work" bench/RESULTS.md <<'PY'
 import json, os, platform, subprocess, sys, datetime
@@ -76,6 +78,7 @@ _, _, normal_speed, _, _ = arena("arena-normal.txt")
 paced = pairs("table-paced.txt")
 flat = pairs("table-flat.txt")
 watched = pairs("table-watched.txt")
+step = pairs("table-watched-step.txt")
 human = pairs("table-watched-human.txt")
 cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "unknown")
 
@@ -130,9 +133,10 @@ lines = [
     f"| table server memory per table | {float(paced['kb_per_table']):.1f} KB ({paced['idle_kb']} KB idle, {paced['peak_kb']} KB with 200 tables) | at most 200 KB | {met(float(paced['kb_per_table']) <= 200)} |",
     f"| table server processor time per card laid | {float(paced['cpu_us_per_card']):.1f} us paced, {float(flat['cpu_us_per_card']):.1f} us flat out | (measured only) | |",
     f"| table server, 1000 tables with a watcher each, people typing 100 ms after their turn: card typed to every seat and watcher of its table | median {float(watched['median_ms']):.2f} ms, p99 {float(watched['p99_ms']):.2f} ms ({watched['cards_laid']} cards in {watched['seconds']} s) | p99 at most 10 ms | {met(float(watched['p99_ms']) <= 10)} |",
-    f"| the same with people typing 1 s after their turn | median {float(human['median_ms']):.2f} ms, p99 {float(human['p99_ms']):.2f} ms ({human['cards_laid']} cards in {human['seconds']} s) | p99 at most 10 ms | {met(float(human['p99_ms']) <= 10)} |",
-    f"| table server processor time per card laid, 1000 tables with a watcher each | {float(watched['cpu_us_per_card']):.1f} us at 100 ms, {float(human['cpu_us_per_card']):.1f} us at 1 s | (measured only) | |",
-    f"| cores busy during the 1000-table runs (of {os.cpu_count()}): server / its clients / every other process; load average | 100 ms: {watched['server_cores']} / {watched['client_cores']} / {watched['other_cores']}, {watched['load_average']}; 1 s: {human['server_cores']} / {human['client_cores']} / {human['other_cores']}, {human['load_average']} | (measured only) | |",
+    f"| the same with people typing 1 s after their turn, every person in step | median {float(step['median_ms']):.2f} ms, p99 {float(step['p99_ms']):.2f} ms ({step['cards_laid']} cards in {step['seconds']} s) | p99 at most 10 ms | {met(float(step['p99_ms']) <= 10)} |",
+    f"| the same with people typing 0.5 to 1.5 s after their turn | median {float(human['median_ms']):.2f} ms, p99 {float(human['p99_ms']):.2f} ms ({human['cards_laid']} cards in {human['seconds']} s) | p99 at most 10 ms | {met(float(human['p99_ms']) <= 10)} |",
+    f"| table server processor time per card laid, 1000 tables with a watcher each | {float(watched['cpu_us_per_card']):.1f} us at 100 ms, {float(step['cpu_us_per_card']):.1f} us at 1 s in step, {float(human['cpu_us_per_card']):.1f} us at 0.5 to 1.5 s | (measured only) | |",
+    f"| cores busy during the 1000-table runs (of {os.cpu_count()}): server / its clients / every other process; load average | 100 ms: {watched['server_cores']} / {watched['client_cores']} / {watched['other_cores']}, {watched['load_average']}; 1 s in step: {step['server_cores']} / {step['client_cores']} / {step['other_cores']}, {step['load_average']}; 0.5 to 1.5 s: {human['server_cores']} / {human['client_cores']} / {human['other_cores']}, {human['load_average']} | (measured only) | |",
     f"| table server memory per table, 1000 tables with a watcher each | {float(watched['kb_per_table']):.1f} KB ({watched['idle_kb']} KB idle, {watched['peak_kb']} KB with 1000 tables) | at most 50 KB | {met(float(watched['kb_per_table']) <= 50)} |",
     "",
     "The writes are counted under strace with the keys of a session (menu, rules,",
@@ -151,8 +155,11 @@ lines = [
     "With watchers, 1000 such tables each have one more connection that only",
     "watches, and a card's time runs until both people and the watcher have",
     "the view that follows. The people type 100 ms after their turn, and again",
-    "1 s after it, as people at a keyboard rather do; the computers lay at",
-    "once, so that a table whose people are out plays flat out. The other",
+    "about a second after it, as people at a keyboard rather do; the computers",
+    "lay at once, so that a table whose people are out plays flat out. Tables",
+    "that start together and whose people all take one time stay in step: at",
+    "1 s all 1000 people type within the same tenth of a second, so the run",
+    "where each takes 0.5 to 1.5 s is the one like people. The other",
     "processes' cores are the machine's busy time less the server's and the",
     "clients': the figures are the server's own only where that is near 0.",
     "",

@@ -5,7 +5,11 @@
 // table, the server's memory per table and its processor time per card
 // laid. The people are protocol clients that lay their first card the
 // moment it is their turn (or after the pace given), so the load is as
-// heavy as it can be.
+// heavy as it can be. Tables that start together and whose people all take
+// the same time stay in step, every person typing in the same few
+// milliseconds; a spread around the pace lets them take their own time.
+//
+// karbunga_table_load [TABLES [SECONDS [PACE_MS [WATCHERS [SPREAD_MS]]]]]
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -13,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -115,6 +120,10 @@ int main(int argc, char* argv[]) {
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 10;
     // How long a scripted person takes to type a card; 0 for at once.
     const int paceMs = argc > 3 ? std::atoi(argv[3]) : 0;
+    // Each card takes the pace give or take up to this, evenly drawn.
+    const int spreadMs = argc > 5 ? std::min(std::atoi(argv[5]), paceMs) : 0;
+    std::mt19937 typing(2026);
+    std::uniform_int_distribution<int> thinking(paceMs - spreadMs, paceMs + spreadMs);
     const int watchers = argc > 4 ? std::atoi(argv[4]) : 0;
     // Every person and watcher is a connection of this process's.
     rlimit files{};
@@ -230,7 +239,7 @@ int main(int argc, char* argv[]) {
                 const SeatView& view = turn.view;
                 const bool wasDue = one.due;
                 one.due = view.current == view.seat && !view.out[static_cast<std::size_t>(view.seat)];
-                one.dueAt = Clock::now() + std::chrono::milliseconds(paceMs);
+                one.dueAt = Clock::now() + std::chrono::milliseconds(thinking(typing));
                 if (one.due && !wasDue) dueOnes.push_back(index);
             }
         }
@@ -273,6 +282,7 @@ int main(int argc, char* argv[]) {
     const double others = machineBusySeconds() - startBusy - cpu - own;
     const double wall = std::chrono::duration<double>(Clock::now() - measured).count();
     // Name and value, a line each, for bench/run.sh to read.
+    std::printf("spread_ms %d\n", spreadMs);
     std::printf("tables %d\nwatchers %d\npace_ms %d\nseconds %d\ncards_typed %zu\ncards_laid %ld\n", tables, watchers,
                 paceMs, seconds, latencies.size(), cards);
     std::printf("median_ms %.3f\np99_ms %.3f\n", percentile(latencies, 0.5), percentile(latencies, 0.99));
