@@ -893,6 +893,28 @@ TEST(Tables, ALatecomerWatchesAndSitsDownAtTheNextGame) {
     EXPECT_TRUE(eva.screenShows("Du tittar på.")) << eva.screen();
 }
 
+// Hard computers think apart from the loop that serves the table: a game
+// with three of them plays to its end, each of their cards reaching the
+// person as it is laid.
+TEST(Tables, HardComputersPlayAGameToItsEnd) {
+    Runtime runtime;
+    Seat anna(runtime, tableArgs("anna", {"--computers=3", "--level=hard", "--seed=5", "--turn-time=0"}));
+    ASSERT_TRUE(anna.screenShows("Datorernas nivå: svår")) << anna.screen();
+    anna.type("\r");
+    std::size_t prompts = 0;
+    const auto end = Clock::now() + std::chrono::seconds(60);
+    while (Clock::now() < end && anna.screen().find("Ställning") == std::string::npos) {
+        anna.drain(10);
+        const std::size_t shown = countOf(anna.shown(), kPrompt);
+        if (shown > prompts && anna.screen().find(kPrompt) != std::string::npos) {
+            prompts = shown;
+            anna.type("1\r");
+        }
+    }
+    ASSERT_TRUE(anna.screenShows("Ställning")) << anna.screen();
+    EXPECT_GT(countOf(anna.shown(), " (dator) lade "), 0u) << anna.shown();
+}
+
 // Between games the host sets the computers with + - and N; during a game
 // the host hands a seat to a computer from the menu, and a key takes it
 // back.
