@@ -25,6 +25,7 @@
 #include "cards/cards.h"
 #include "cards/pile.h"
 #include "child.h"
+#include "first_cards.h"
 #include "store/kept_games.h"
 #include "store/record.h"
 
@@ -752,13 +753,7 @@ TEST(Replay, ARecordFromElsewhereThatCannotBeReplayedGetsOneLineAndStatusTwo) {
     record.date = "2026-12-17 21:04";
     record.seats = {KeptSeat{}, KeptSeat{true, Level::Hard, ""}, KeptSeat{true, Level::Hard, ""}};
     record.deal = Random{77};
-    Game game;
-    Random random;
-    dealKept(record, game, random);
-    while (!gameOver(game)) {
-        record.cards.push_back({game.current, game.seats[game.current].hand[0]});
-        layCard(game, 0, random);
-    }
+    layFirstCards(record);
     const std::string good = sealRecord("kept-game", kKeptVersion, keptContent(record));
     std::string flipped = good;
     flipped[flipped.size() / 2] ^= 1;

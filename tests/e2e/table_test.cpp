@@ -32,6 +32,7 @@
 
 #include "child.h"
 #include "engine/engine.h"
+#include "first_cards.h"
 #include "store/record.h"
 #include "table/protocol.h"
 
@@ -266,12 +267,15 @@ std::string handText(const Hand& hand) {
     return text;
 }
 
-// Lays card 1 for whoever gets the prompt, until the game's end is shown.
-bool playToTheEnd(std::vector<std::unique_ptr<Seat>>& seats, int timeoutMs = 60000) {
-    std::vector<std::size_t> prompts(seats.size(), 0);
-    for (std::size_t i = 0; i < seats.size(); ++i) prompts[i] = countOf(seats[i]->shown(), kPrompt);
-    const auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+// Lays card 1 for whoever gets the prompt, until the game's end is shown;
+// the watchers' terminals are read meanwhile. Prompts are answered past
+// those each seat has had answered, by default all it has been shown.
+template <typename Seats>
+bool playToTheEnd(const Seats& seats, const std::vector<Seat*>& watchers = {}, std::vector<std::size_t> prompts = {}) {
+    for (std::size_t i = prompts.size(); i < seats.size(); ++i) prompts.push_back(countOf(seats[i]->shown(), kPrompt));
+    const auto end = Clock::now() + std::chrono::seconds(60);
     while (Clock::now() < end) {
+        for (Seat* watcher : watchers) watcher->drain(0);
         for (std::size_t i = 0; i < seats.size(); ++i) {
             Seat& seat = *seats[i];
             seat.drain(5);
@@ -756,6 +760,20 @@ TEST(Tables, AnotherUserIsRefusedUnlessAllowed) {
     EXPECT_EQ(anna.screen().find("gast"), std::string::npos);
 }
 
+// A socket listening at the path, as a server of one's own would: -1 when
+// it cannot be made.
+int listenAt(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strcpy(address.sun_path, path.c_str());
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A raw connection to the user's server.
 int connectRaw(const Runtime& runtime) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -861,24 +879,13 @@ TEST(Tables, ALatecomerWatchesAndSitsDownAtTheNextGame) {
     ASSERT_TRUE(anna.screenShows("eva tittar på.")) << anna.screen();
     // Every card anna lays reaches the watchers as it is laid.
     const std::size_t laidBefore = countOf(dave.shown(), "anna lade ");
-    std::size_t prompts = countOf(anna.shown(), kPrompt);
+    const std::size_t prompts = countOf(anna.shown(), kPrompt);
     anna.type("1\r");
     EXPECT_TRUE(dave.waitUntil([&] { return countOf(dave.shown(), "anna lade ") > laidBefore; })) << dave.screen();
     EXPECT_TRUE(dave.screenShows("Tittar på: dave, eva")) << dave.screen();
     EXPECT_TRUE(anna.screenShows("Tittar på: dave, eva")) << anna.screen();
     // Play on to the end; the watchers never see a hand.
-    const auto end = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < end && anna.screen().find("Ställning") == std::string::npos) {
-        anna.drain(10);
-        dave.drain(0);
-        eva.drain(0);
-        const std::size_t shown = countOf(anna.shown(), kPrompt);
-        if (shown > prompts && anna.screen().find(kPrompt) != std::string::npos) {
-            prompts = shown;
-            anna.type("1\r");
-        }
-    }
-    ASSERT_TRUE(anna.screenShows("Ställning")) << anna.screen();
+    ASSERT_TRUE(playToTheEnd(std::vector<Seat*>{&anna}, {&dave, &eva}, {prompts})) << anna.screen();
     ASSERT_TRUE(dave.screenShows("Du tittar på och får en plats vid nästa spel. Escape lämnar bordet."))
         << dave.screen();
     for (Seat* watcher : {&dave, &eva}) {
@@ -901,17 +908,7 @@ TEST(Tables, HardComputersPlayAGameToItsEnd) {
     Seat anna(runtime, tableArgs("anna", {"--computers=3", "--level=hard", "--seed=5", "--turn-time=0"}));
     ASSERT_TRUE(anna.screenShows("Datorernas nivå: svår")) << anna.screen();
     anna.type("\r");
-    std::size_t prompts = 0;
-    const auto end = Clock::now() + std::chrono::seconds(60);
-    while (Clock::now() < end && anna.screen().find("Ställning") == std::string::npos) {
-        anna.drain(10);
-        const std::size_t shown = countOf(anna.shown(), kPrompt);
-        if (shown > prompts && anna.screen().find(kPrompt) != std::string::npos) {
-            prompts = shown;
-            anna.type("1\r");
-        }
-    }
-    ASSERT_TRUE(anna.screenShows("Ställning")) << anna.screen();
+    ASSERT_TRUE(playToTheEnd(std::vector<Seat*>{&anna})) << anna.screen();
     EXPECT_GT(countOf(anna.shown(), " (dator) lade "), 0u) << anna.shown();
 }
 
@@ -1283,12 +1280,8 @@ TEST(Tables, ALiveSeatIsNeverTaken) {
 TEST(Tables, WhatAServerSendsIsCheckedBeforeTheScreen) {
     Runtime runtime;
     const std::string path = runtime.root() + "/fake";
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
+    const int listener = listenAt(path);
+    ASSERT_GE(listener, 0);
     const std::vector<std::string> hostile = {"\x1b]52;c;aGk=\x07", "\x1b]0;titel\x07", "anna\xe2\x80\xae"};
     for (const std::string& name : hostile) {
         Seat seat(runtime, {"--table=fika", "--name=bo", "--socket=" + path});
@@ -1508,12 +1501,8 @@ TEST(Tables, ASquattedSocketIsRefusedWithItsOwnerShown) {
     const std::string entry = runtime.meeting() + "/pub@nobody";
     const std::string planted = runtime.root() + "/planted";
     for (const std::string& path : {entry, planted}) {
-        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strcpy(address.sun_path, path.c_str());
-        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-        ASSERT_EQ(listen(listener, 4), 0);
+        const int listener = listenAt(path);
+        ASSERT_GE(listener, 0);
         std::vector<std::string> args{"--table=pub@nobody", "--name=bo"};
         if (path == planted) args.push_back("--socket=" + planted);
         Seat bo(runtime, args);
@@ -1845,12 +1834,8 @@ TEST(Tables, ARecordThatDoesNotReplayIsNotKept) {
     const std::string state = runtime.root() + "/state";
     mkdir(state.c_str(), 0700);
     const std::string path = runtime.root() + "/fake";
-    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strcpy(address.sun_path, path.c_str());
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
+    const int listener = listenAt(path);
+    ASSERT_GE(listener, 0);
     Seat seat(runtime, {"--table=fika", "--name=bo", "--socket=" + path}, 0, "", 0, {"XDG_STATE_HOME=" + state});
     const int fd = accept(listener, nullptr, nullptr);
     ASSERT_GE(fd, 0);
@@ -1864,13 +1849,7 @@ TEST(Tables, ARecordThatDoesNotReplayIsNotKept) {
     record.person = 1;
     record.seats = {KeptSeat{false, Level::Normal, "anna"}, KeptSeat{false, Level::Normal, "bo"}};
     record.deal = Random{31};
-    Game game;
-    Random random;
-    dealKept(record, game, random);
-    while (!gameOver(game)) {
-        record.cards.push_back({game.current, game.seats[game.current].hand[0]});
-        layCard(game, 0, random);
-    }
+    layFirstCards(record);
     KeptRecord cheated = record;
     std::swap(cheated.cards[0], cheated.cards[1]);
     KeptRecord someoneElses = record;

@@ -31,6 +31,7 @@
 
 #include "cards/cards.h"
 #include "child.h"
+#include "first_cards.h"
 #include "store/kept_games.h"
 #include "store/record.h"
 
@@ -1553,14 +1554,7 @@ SteppedGame aKeptGameOfThree(PlayedAt place) {
     }
     record.deal = Random{77};
     record.ended = true;
-    Game game;
-    Random random;
-    dealKept(record, game, random);
-    for (int card = 0; card < 12 && !gameOver(game); ++card) {
-        kept.before.push_back(game);
-        record.cards.push_back({game.current, game.seats[game.current].hand[0]});
-        layCard(game, 0, random);
-    }
+    layFirstCards(record, 12, &kept.before);
     return kept;
 }
 

@@ -10,6 +10,7 @@
 #include "computer/view.h"
 #include "console/script.h"
 #include "game/game_menu.h"
+#include "first_cards.h"
 #include "session.h"
 #include "store/store.h"
 
@@ -270,27 +271,13 @@ TEST(Replay, TheSameGameIsWeighedTheSameTwice) {
     }
 }
 
-// The record's deal played on from each hand's first card, for 24 cards
-// or to the end of the game.
-void layFirstCards(KeptRecord& record) {
-    Game game;
-    Random random;
-    dealKept(record, game, random);
-    for (int card = 0; card < 24 && !gameOver(game); ++card) {
-        const KeptCard kept{game.current, game.seats[game.current].hand[0]};
-        LayReport report;
-        ASSERT_TRUE(layKept(game, random, kept, report));
-        record.cards.push_back(kept);
-    }
-}
-
 // The game of a costly first card, played on for a few rounds and ended
 // there.
 KeptRecord aFewRounds() {
     int costly = 0;
     int free = 0;
     KeptRecord record = aDealWithACostlyCard(costly, free);
-    layFirstCards(record);
+    layFirstCards(record, 24);
     return record;
 }
 
@@ -304,7 +291,7 @@ TEST(Replay, EightSeatsKeepTheirHeadingInAStandardWindow) {
     for (int seat = 1; seat < 8; ++seat) record.seats.push_back(KeptSeat{true, Level::Normal, ""});
     record.deal = Random{8};
     record.ended = true;
-    layFirstCards(record);
+    layFirstCards(record, 24);
     Notes notes;
     ASSERT_TRUE(keepGame(findStore(), record, notes));
 

@@ -19,6 +19,7 @@
 
 #include "console/script.h"
 #include "engine/engine.h"
+#include "first_cards.h"
 #include "game_in_play.h"
 #include "store/record.h"
 
@@ -600,15 +601,7 @@ KeptRecord aKeptGame(std::uint32_t seed, int cards = 6) {
     record.seats = {KeptSeat{false, Level::Normal, "Anna Berg"}, KeptSeat{true, Level::Hard, ""}};
     record.deal = Random{seed};
     record.ended = true;
-    Game game;
-    Random random;
-    dealKept(record, game, random);
-    for (int card = 0; card < cards && !gameOver(game); ++card) {
-        const KeptCard kept{game.current, game.seats[game.current].hand[0]};
-        LayReport report;
-        layKept(game, random, kept, report);
-        record.cards.push_back(kept);
-    }
+    layFirstCards(record, cards);
     return record;
 }
 
