@@ -1030,6 +1030,46 @@ TEST(Tables, ComingAndGoingInALoopBuriesNobody) {
     EXPECT_TRUE(anna.screenShows("sover lämnade bordet.")) << anna.screen();
 }
 
+// A connection that only watches and never reads: its socket fills within
+// the first games, and the person at the table plays game after game at
+// full speed while nothing more goes into it.
+TEST(Tables, AWatcherWhoNeverReadsHoldsNobodyUp) {
+    Runtime runtime;
+    Seat anna(runtime, tableArgs("anna", {"--computers=7", "--turn-time=0"}));
+    ASSERT_TRUE(anna.screenShows("8. Spelare 8 (dator)")) << anna.screen();
+    // Every prompt shown before each game starts has been answered.
+    std::size_t answered = countOf(anna.shown(), kPrompt);
+    anna.type("\r");
+    // Arriving once the game is on, it watches rather than taking a seat.
+    ASSERT_TRUE(anna.screenShows(kPrompt)) << anna.screen();
+    const int sleeper = connectRaw(runtime);
+    ASSERT_GE(sleeper, 0);
+    Hello hello;
+    hello.table = "fika";
+    hello.name = "sover";
+    hello.watchOnly = true;
+    sendAll(sleeper, frameBytes(MessageType::Hello, encodeHello(hello)));
+    ASSERT_TRUE(anna.screenShows("sover tittar på.")) << anna.screen();
+    // Games until a whole game adds nothing to what waits in its socket,
+    // which is full then, and five more after that.
+    int unread = 0;
+    int gamesWhileFull = 0;
+    for (int game = 0; game < 200 && gamesWhileFull < 5; ++game) {
+        const auto start = Clock::now();
+        ASSERT_TRUE(playToTheEnd(std::vector<Seat*>{&anna}, {}, {answered})) << "game " << game << "\n" << anna.screen();
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(20)) << "game " << game;
+        int before = unread;
+        ASSERT_EQ(ioctl(sleeper, FIONREAD, &unread), 0);
+        if (unread == before) ++gamesWhileFull;
+        answered = countOf(anna.shown(), kPrompt);
+        anna.type("\r");
+        ASSERT_TRUE(anna.waitUntil([&] { return anna.screen().find("Ställning") == std::string::npos; }))
+            << anna.screen();
+    }
+    EXPECT_EQ(gamesWhileFull, 5) << unread << " bytes waiting";
+    close(sleeper);
+}
+
 // A person in the game's menu is still at the table: the client reads the
 // server meanwhile, and sees at once when it has gone.
 TEST(Tables, TheMenuKeepsTheTableRead) {
