@@ -747,7 +747,9 @@ int windowColumns() { return platformColumns(); }
 
 bool outputHasWindow() { return platformOutputIsTerminal(); }
 
-int rowsOnScreenWith(std::string_view more) { return rowsTaken(screen + std::string(more)); }
+int rowsOnScreenWith(std::string_view more) {
+    return platformOutputIsTerminal() ? rowsTaken(screen + std::string(more)) : 0;
+}
 
 int displayWidth(std::string_view text) {
     int width = 0;

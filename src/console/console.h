@@ -157,7 +157,8 @@ int windowColumns();
 // to a pipe or a file has none, and its lines are not broken either.
 bool outputHasWindow();
 // The rows the screen would take in the window, from its clear, with more
-// written after what is on it.
+// written after what is on it; none for output with no window, which has
+// no rows to keep to.
 int rowsOnScreenWith(std::string_view more);
 // How many columns the text takes on the terminal; colour takes none.
 int displayWidth(std::string_view text);

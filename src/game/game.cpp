@@ -23,7 +23,7 @@ void showLeaving(const std::string& name) {
     leaving.pop_back();
     const std::string notice = "\n\n" + std::string(kSeparator) + "\n\n" + emphasized(Emphasis::Loss, leaving) +
                                "\n\n" + std::string(kSeparator) + "\n\n" + pressAnyKey();
-    if (outputHasWindow() && rowsOnScreenWith(notice) > windowRows()) {
+    if (rowsOnScreenWith(notice) > windowRows()) {
         drawSeatHeading(name);
         print(notice.substr(2));
     } else {

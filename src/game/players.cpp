@@ -36,7 +36,7 @@ void printBeforeCode(const std::string& name, const std::string& before) {
     const std::string prompts = before + formatted(_("%s, mata in en valfri spelkod: "), name.c_str()) + "***\n" +
                                 _("En gång till (för kontroll): ") + "***\n\n" +
                                 _("Du angav två olika spelkoder! Försök igen.\n");
-    if (outputHasWindow() && rowsOnScreenWith(prompts) > windowRows()) {
+    if (rowsOnScreenWith(prompts) > windowRows()) {
         clearScreen();
         printHeading(_("Spelkod"));
         print("\n");

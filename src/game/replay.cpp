@@ -275,7 +275,7 @@ void drawStep(Stepping& stepping, std::size_t step) {
     }
     text += "\n" + std::string(kSeparator) + "\n" +
             _("→/Enter fram  ←/Backspace bak  Home/End  b nästa beslut  h alla händer  Esc");
-    print(outputHasWindow() ? withoutBlankLines(text, 2 + rowsTaken(text) - windowRows()) : text);
+    print(withoutBlankLines(text, rowsOnScreenWith(text) - windowRows()));
     flushOutput();
 }
 

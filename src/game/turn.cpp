@@ -27,8 +27,7 @@ void checkCode(const std::string& name, const Code& code, const KeptGame* kept) 
             print(_("Mata in din spelkod (vad du skriver syns INTE): "));
         } else if (codeMatches(code, typed)) {
             return;
-        } else if (outputHasWindow() && rowsOnScreenWith("\n" + std::string(_("Fel Kod! Försök igen: ")) + "***") >
-                                             windowRows()) {
+        } else if (rowsOnScreenWith("\n" + std::string(_("Fel Kod! Försök igen: ")) + "***") > windowRows()) {
             // Tries that would push the title out of the window start again
             // under it.
             drawSeatHeading(name);
@@ -133,7 +132,7 @@ LayReport playTurn(Game& game, const Code& code, bool askCode, Session& session,
     // In a window its blank lines give way where the screen would otherwise
     // lose its top. The line end first leaves a blank line only after the
     // echo of an Enter; without it, it ends the prompt's line.
-    const int over = outputHasWindow() ? rowsOnScreenWith("\n" + told) - windowRows() : 0;
+    const int over = rowsOnScreenWith("\n" + told) - windowRows();
     if (over > 0 && rowsOnScreenWith("\n") > rowsOnScreenWith("")) {
         print(withoutBlankLines("\n" + told, over));
     } else {
